@@ -1,0 +1,26 @@
+# brtools_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [DEFINES ...])
+#
+# One GoogleTest executable; every test in it is registered with CTest under
+# the given labels (unit, cli, terminal, large, ...).
+function(brtools_add_test name)
+  if(NOT BRTOOLS_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS;DEFINES;DEPENDS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Tests name only the options they set: RunOptions{.cwd = dir}.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
+  if(arg_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${arg_DEFINES})
+  endif()
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
+  if(NOT arg_LABELS)
+    set(arg_LABELS unit)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${arg_LABELS}")
+endfunction()

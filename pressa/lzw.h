@@ -1,0 +1,25 @@
+// The LZW encoder: bytes in, one at a time; a stream of 9- to 12-bit codes
+// out, after the header byte, with the dictionary cleared whenever the
+// latest interval of about 2048 input bytes produced more output than the
+// first interval after the last clear.
+//
+// One encoder per process, in static storage; it allocates nothing. Call
+// lzw_start once, lzw_put_byte for every input byte, then lzw_finish once. The
+// encoder only puts bytes into the stream: the caller flushes and closes it
+// and looks at the outcome of the writes. There is no failure path.
+#pragma once
+
+#include "out_stream.h"
+
+#include <cstdint>
+
+// Resets the encoder and writes the header byte.
+void lzw_start(OutStream *output);
+
+// Takes one input byte (0 to 255); emits at most one dictionary code and,
+// at a rate check, possibly the clear code.
+void lzw_put_byte(unsigned char byte, OutStream *output);
+
+// Emits the pending code and the last, partial group. Returns the number of
+// bytes written, the header included.
+int64_t lzw_finish(OutStream *output);

@@ -1,0 +1,54 @@
+#include "out_stream.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+void out_open_fd(OutStream *stream, int fd) {
+    stream->used = 0;
+    stream->fd = fd;
+    stream->drain = nullptr;
+    stream->drain_context = nullptr;
+    stream->failed = false;
+}
+
+void out_open_drain(OutStream *stream, OutDrain drain, void *context) {
+    out_open_fd(stream, -1);
+    stream->drain = drain;
+    stream->drain_context = context;
+}
+
+static bool write_all(int fd, const unsigned char *bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool out_flush(OutStream *stream) {
+    if (stream->used > 0 && !stream->failed) {
+        bool ok = stream->fd >= 0
+                      ? write_all(stream->fd, stream->buffer, stream->used)
+                      : stream->drain(stream->drain_context, stream->buffer, stream->used);
+        if (!ok)
+            stream->failed = true;
+    }
+    stream->used = 0;
+    return !stream->failed;
+}
+
+bool out_close(OutStream *stream) {
+    bool ok = out_flush(stream);
+    if (stream->fd >= 0) {
+        // The data may only reach the disk now: a failing close is a failed write.
+        if (close(stream->fd) != 0)
+            ok = false;
+        stream->fd = -1;
+    }
+    return ok;
+}

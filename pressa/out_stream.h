@@ -1,0 +1,37 @@
+// The encoder's buffered output byte stream: bytes are put one at a time and
+// leave in blocks, to a file descriptor or to a function (tests).
+//
+// A failed write is remembered, never retried; out_flush and out_close report
+// it, so a full disk is not mistaken for success.
+#pragma once
+
+#include <cstddef>
+
+constexpr std::size_t OUT_STREAM_BUFFER_SIZE = 1 << 16;
+
+// Takes a block of bytes; returns false when they could not be stored.
+using OutDrain = bool (*)(void *context, const unsigned char *bytes, std::size_t count);
+
+struct OutStream {
+    unsigned char buffer[OUT_STREAM_BUFFER_SIZE];
+    std::size_t used;    // bytes waiting in buffer
+    int fd;              // where blocks go, or -1 when drain takes them
+    OutDrain drain;      // used when fd is -1
+    void *drain_context; // handed to drain
+    bool failed;         // a write has failed; nothing more is written
+};
+
+void out_open_fd(OutStream *stream, int fd);
+void out_open_drain(OutStream *stream, OutDrain drain, void *context);
+
+// Writes out the buffered bytes; false once any write of the stream failed.
+bool out_flush(OutStream *stream);
+
+// Flushes and closes the descriptor (if any); false when anything failed.
+bool out_close(OutStream *stream);
+
+inline void out_put(OutStream *stream, unsigned char byte) {
+    if (stream->used == OUT_STREAM_BUFFER_SIZE)
+        out_flush(stream);
+    stream->buffer[stream->used++] = byte;
+}

@@ -1,0 +1,95 @@
+#include "pressa_cli.h"
+
+#include "lzw.h"
+#include "out_stream.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t INPUT_BUFFER_SIZE = 1 << 16;
+
+OutStream output;                              // the compressed file
+unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of input being coded
+
+// Opens the input; a directory cannot be compressed, so it counts as a file
+// that cannot be opened.
+int open_input(const char *name, struct stat *info) {
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, info) != 0 || S_ISDIR(info->st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the name already refers to the input file (the same name, a hard
+// link or a symbolic link): opening it for output would destroy the input.
+bool names_input(const char *name, const struct stat *input) {
+    struct stat info;
+    return stat(name, &info) == 0 && info.st_dev == input->st_dev && info.st_ino == input->st_ino;
+}
+
+// Hands every input byte to the encoder; false on a read error.
+bool compress_all(int in_fd) {
+    for (;;) {
+        ssize_t n = read(in_fd, input_buffer, sizeof input_buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        for (ssize_t i = 0; i < n; ++i)
+            lzw_put_byte(input_buffer[i], &output);
+    }
+}
+
+} // namespace
+
+int pressa_main(int argc, char **argv) {
+    if (argc < 3) {
+        std::printf("Usage is:  PRESSA <input_file.ext> <compressed_file.ext>\n");
+        return 1;
+    }
+    const char *in_name = argv[1];
+    const char *out_name = argv[2];
+
+    struct stat in_info;
+    int in_fd = open_input(in_name, &in_info);
+    if (in_fd < 0) {
+        std::printf("Unable to open file <%s> for input.\n", in_name);
+        return 2;
+    }
+    int out_fd = -1;
+    if (!names_input(out_name, &in_info))
+        out_fd = open(out_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out_fd < 0) {
+        std::printf("Unable to open file <%s> for output.\n", out_name);
+        close(in_fd);
+        return 3;
+    }
+
+    out_open_fd(&output, out_fd);
+    lzw_start(&output);
+    bool read_ok = compress_all(in_fd);
+    lzw_finish(&output);
+    close(in_fd);
+    bool write_ok = out_close(&output);
+
+    if (!read_ok) {
+        std::printf("Unable to read file <%s>.\n", in_name);
+        return 4;
+    }
+    if (!write_ok) {
+        std::printf("Unable to write file <%s>.\n", out_name);
+        return 4;
+    }
+    return 0;
+}

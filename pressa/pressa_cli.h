@@ -1,0 +1,8 @@
+// PRESSA's command line: pressa INPUT OUTPUT compresses INPUT into OUTPUT.
+//
+// Exit codes: 0 done; 1 usage; 2 the input cannot be opened; 3 the output
+// cannot be opened (or is the input itself); 4 reading the input or writing
+// the output failed. Messages go to standard output.
+#pragma once
+
+int pressa_main(int argc, char **argv);

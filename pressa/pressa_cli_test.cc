@@ -1,0 +1,184 @@
+// pressa and unpressa as a user runs them: messages, exit codes, the files
+// they leave, and the refusals that keep data safe.
+#include "lzw_stream_parser.h"
+
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+using testkit::read_file;
+
+const std::string pressa = PRESSA_EXE;
+const std::string unpressa = UNPRESSA_EXE;
+
+struct CliCase {
+    const char *name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string out;
+    int exit_code;
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const CliCase &x, std::ostream *os) { *os << x.name; }
+};
+
+class CommandLine : public testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLine, MessageAndExitCode) {
+    testkit::ScratchDir dir;
+    dir.write("in.txt", "some text to compress\n");
+    dir.write("kept.prs", "old contents");
+    dir.write("bad.prs", "\x0b\x61");
+    auto r = testkit::run(GetParam().program, GetParam().args, {.cwd = dir.path()});
+    EXPECT_EQ(r.out, GetParam().out);
+    EXPECT_EQ(r.exit_code, GetParam().exit_code);
+    EXPECT_EQ(read_file(dir.at("kept.prs")), "old contents") << "an existing file was touched";
+}
+
+const char *const usage = "Usage is:  PRESSA <input_file.ext> <compressed_file.ext>\n";
+const char *const unusage = "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pressa, CommandLine,
+    testing::Values(
+        CliCase{"no_arguments", pressa, {}, usage, 1},
+        CliCase{"one_argument", pressa, {"in.txt"}, usage, 1},
+        CliCase{"missing_input",
+                pressa,
+                {"nope.txt", "kept.prs"},
+                "Unable to open file <nope.txt> for input.\n",
+                2},
+        CliCase{
+            "directory_input", pressa, {".", "out.prs"}, "Unable to open file <.> for input.\n", 2},
+        CliCase{"output_in_missing_directory",
+                pressa,
+                {"in.txt", "no/such/dir/out.prs"},
+                "Unable to open file <no/such/dir/out.prs> for output.\n",
+                3},
+        CliCase{"third_argument_ignored", pressa, {"in.txt", "out.prs", "kept.prs"}, "", 0},
+        CliCase{"output_is_the_input",
+                pressa,
+                {"kept.prs", "./kept.prs"},
+                "Unable to open file <./kept.prs> for output.\n",
+                3},
+        CliCase{"write_fails",
+                pressa,
+                {"in.txt", "/dev/full"},
+                "Unable to write file </dev/full>.\n",
+                4},
+        CliCase{"read_fails",
+                pressa,
+                {"/proc/self/mem", "out.prs"},
+                "Unable to read file </proc/self/mem>.\n",
+                4},
+        CliCase{"un_no_arguments", unpressa, {"x"}, unusage, 1},
+        CliCase{"un_missing_input",
+                unpressa,
+                {"nope.prs", "out"},
+                "Unable to open file <nope.prs> for input.\n",
+                2},
+        CliCase{"un_output_in_missing_directory",
+                unpressa,
+                {"bad.prs", "no/dir/out"},
+                "Unable to open file <no/dir/out> for output.\n",
+                3},
+        CliCase{"un_output_is_the_input",
+                unpressa,
+                {"kept.prs", "kept.prs"},
+                "Unable to open file <kept.prs> for output.\n",
+                3},
+        CliCase{"un_damaged",
+                unpressa,
+                {"bad.prs", "out"},
+                "File <bad.prs> is not a valid compressed stream: its first byte is not the "
+                "header byte 0x0C.\n",
+                5}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+std::string random_text(std::size_t n) {
+    std::mt19937 rng(11);
+    std::string s;
+    while (s.size() < n) {
+        s += static_cast<char>('a' + rng() % 26);
+        if (rng() % 6 == 0)
+            s += ' ';
+    }
+    return s;
+}
+
+TEST(Pressa, RoundTripThroughBothPrograms) {
+    testkit::ScratchDir dir;
+    std::string input = random_text(300000) + std::string("\x1a\r\n\xff\0\xff", 6);
+    dir.write("in.bin", input);
+    auto r = testkit::run(pressa, {"in.bin", "in.prs"}, {.cwd = dir.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    r = testkit::run(unpressa, {"in.prs", "back.bin"}, {.cwd = dir.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("back.bin")) == input);
+}
+
+TEST(Pressa, EmptyInputGivesTheHeaderAlone) {
+    testkit::ScratchDir dir;
+    dir.write("empty", "");
+    dir.write("out.prs", "to be overwritten without a question");
+    auto r = testkit::run(pressa, {"empty", "out.prs"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(read_file(dir.at("out.prs")), "\x0c");
+}
+
+TEST(Pressa, ClearPaddingRepeatsTheGroupBuffer) {
+    // A fresh process starts with a zeroed group buffer, so the padding after
+    // every clear code is known exactly.
+    testkit::ScratchDir dir;
+    std::string input;
+    for (int lead = 0; lead < 12; ++lead)
+        input += std::string(static_cast<std::size_t>(lead), 'a') + lzw_test::distinct_pairs(6000);
+    dir.write("in.bin", input);
+    auto r = testkit::run(pressa, {"in.bin", "in.prs"}, {.cwd = dir.path()});
+    ASSERT_EQ(r.exit_code, 0);
+    std::string stream = read_file(dir.at("in.prs"));
+    int clears = 0;
+    for (const auto &g : lzw_test::parse_stream(stream).groups)
+        clears += g.ends_run;
+    EXPECT_GT(clears, 5);
+    EXPECT_EQ(lzw_test::check_clear_padding(stream), "");
+}
+
+TEST(Pressa, RefusesToCompressAFileOntoItselfThroughLinks) {
+    testkit::ScratchDir dir;
+    dir.write("data", "precious data");
+    ASSERT_EQ(link(dir.at("data").c_str(), dir.at("hard").c_str()), 0);
+    ASSERT_EQ(symlink("data", dir.at("soft").c_str()), 0);
+    for (const std::string &program : {pressa, unpressa})
+        for (const char *out : {"data", "hard", "soft"}) {
+            auto r = testkit::run(program, {"data", out}, {.cwd = dir.path()});
+            EXPECT_EQ(r.exit_code, 3) << program << " " << out;
+            EXPECT_EQ(r.out, std::string("Unable to open file <") + out + "> for output.\n");
+            EXPECT_EQ(read_file(dir.at("data")), "precious data");
+        }
+}
+
+TEST(Unpressa, DamagedStreamLeavesNoOutputAndWriteFailureIsReported) {
+    testkit::ScratchDir dir;
+    std::string good(200000, 'z');
+    dir.write("good", good);
+    ASSERT_EQ(testkit::run(pressa, {"good", "good.prs"}, {.cwd = dir.path()}).exit_code, 0);
+    std::string stream = read_file(dir.at("good.prs"));
+    dir.write("cut.prs", stream.substr(0, stream.size() - 1) + "\xff");
+    auto r = testkit::run(unpressa, {"cut.prs", "out"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_NE(r.out.find("File <cut.prs> is not a valid compressed stream: "), std::string::npos);
+    EXPECT_FALSE(testkit::file_exists(dir.at("out")));
+
+    r = testkit::run(unpressa, {"good.prs", "/dev/full"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_EQ(r.out, "Unable to write file </dev/full>.\n");
+}
+
+} // namespace

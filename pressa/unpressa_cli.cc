@@ -1,0 +1,126 @@
+#include "unpressa_cli.h"
+
+#include "unlzw.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t INPUT_BUFFER_SIZE = 1 << 16;
+
+UnlzwSink restored;                            // the restored file's bytes
+unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of stream being decoded
+
+bool write_to_fd(void *context, const unsigned char *bytes, std::size_t count) {
+    int fd = *static_cast<int *>(context);
+    while (count > 0) {
+        ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int open_input(const char *name, struct stat *info) {
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, info) != 0 || S_ISDIR(info->st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool names_input(const char *name, const struct stat *input) {
+    struct stat info;
+    return stat(name, &info) == 0 && info.st_dev == input->st_dev && info.st_ino == input->st_ino;
+}
+
+enum class Outcome { Done, ReadFailed, WriteFailed, Damaged };
+
+Outcome restore_all(int in_fd, UnlzwResult *damage) {
+    for (;;) {
+        ssize_t n = read(in_fd, input_buffer, sizeof input_buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Outcome::ReadFailed;
+        UnlzwResult result = n == 0
+                                 ? unlzw_end(&restored)
+                                 : unlzw_feed(input_buffer, static_cast<std::size_t>(n), &restored);
+        if (result == UNLZW_WRITE_FAILED)
+            return Outcome::WriteFailed;
+        if (result != UNLZW_OK) {
+            *damage = result;
+            return Outcome::Damaged;
+        }
+        if (n == 0)
+            return Outcome::Done;
+    }
+}
+
+} // namespace
+
+int unpressa_main(int argc, char **argv) {
+    if (argc < 3) {
+        std::printf("Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n");
+        return 1;
+    }
+    const char *in_name = argv[1];
+    const char *out_name = argv[2];
+
+    struct stat in_info;
+    int in_fd = open_input(in_name, &in_info);
+    if (in_fd < 0) {
+        std::printf("Unable to open file <%s> for input.\n", in_name);
+        return 2;
+    }
+    int out_fd = -1;
+    if (!names_input(out_name, &in_info))
+        out_fd = open(out_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out_fd < 0) {
+        std::printf("Unable to open file <%s> for output.\n", out_name);
+        close(in_fd);
+        return 3;
+    }
+
+    unlzw_sink_open(&restored, write_to_fd, &out_fd);
+    unlzw_start();
+    UnlzwResult damage = UNLZW_OK;
+    Outcome outcome = restore_all(in_fd, &damage);
+    close(in_fd);
+
+    struct stat out_info;
+    bool regular = fstat(out_fd, &out_info) == 0 && S_ISREG(out_info.st_mode);
+    if (close(out_fd) != 0 && outcome == Outcome::Done)
+        outcome = Outcome::WriteFailed;
+
+    switch (outcome) {
+    case Outcome::Done:
+        return 0;
+    case Outcome::ReadFailed:
+        std::printf("Unable to read file <%s>.\n", in_name);
+        return 4;
+    case Outcome::WriteFailed:
+        std::printf("Unable to write file <%s>.\n", out_name);
+        return 4;
+    case Outcome::Damaged:
+        // What was restored before the damage is not the file: do not leave
+        // it behind to be taken for one.
+        if (regular)
+            unlink(out_name);
+        std::printf("File <%s> is not a valid compressed stream: %s.\n", in_name,
+                    unlzw_result_text(damage));
+        return 5;
+    }
+    return 0;
+}

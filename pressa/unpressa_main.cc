@@ -1,0 +1,5 @@
+#include "unpressa_cli.h"
+
+int main(int argc, char **argv) {
+    return unpressa_main(argc, argv);
+}

@@ -1,0 +1,32 @@
+// Runs a built program the way a user would, for end-to-end tests: its own
+// process, its own working directory and environment, stdin fed from a
+// string, stdout and stderr captured whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+struct RunOptions {
+    std::string cwd;                    // empty: the test's own directory
+    std::string stdin_data;             // fed to the program, then closed
+    bool stdin_from_dev_null = false;   // stdin reads /dev/null instead
+    std::vector<std::string> env_set;   // "NAME=value", added or replaced
+    std::vector<std::string> env_unset; // names removed from the environment
+    std::string argv0;                  // empty: the program's path
+    int timeout_seconds = 120;          // the program is killed past this
+};
+
+struct RunResult {
+    int exit_code = -1;  // 0..255, or -1 when the program died of a signal
+    int term_signal = 0; // the signal that ended it, 0 when it exited
+    bool timed_out = false;
+    std::string out; // everything written to stdout
+    std::string err; // everything written to stderr
+};
+
+RunResult run(const std::string &program, const std::vector<std::string> &args,
+              const RunOptions &options = {});
+
+} // namespace testkit
