@@ -1,0 +1,214 @@
+#include "tmux_terminal.h"
+
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+namespace testkit {
+
+namespace {
+
+std::string shell_quote(const std::string &s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+void pause_briefly() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+std::string trim_newline(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+TmuxTerminal::TmuxTerminal(const std::vector<std::string> &argv, const TerminalOptions &options) {
+    char pattern[] = "/tmp/brtools-tty-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    socket_ = dir_ + "/socket";
+    target_ = "t:0.0";
+
+    // The wrapper records the settings, runs the program in the foreground
+    // and keeps the pane alive afterwards so the last screen stays readable.
+    std::string d = shell_quote(dir_);
+    std::ostringstream script;
+    script << "set -m; stty -g > " << d << "/before; ";
+    for (const auto &e : options.env)
+        script << "export " << shell_quote(e) << "; ";
+    if (!options.cwd.empty())
+        script << "cd " << shell_quote(options.cwd) << " || exit 126; ";
+    // The program runs in the foreground, as from an interactive shell (job
+    // control gives it the terminal), after its pid has been noted.
+    script << "/bin/sh -c 'echo $$ > \"$0\"/pid; exec \"$@\"' " << d;
+    for (const auto &a : argv)
+        script << " " << shell_quote(a);
+    script << "; echo $? > " << d << "/status.tmp; stty -g > " << d << "/after; mv " << d
+           << "/status.tmp " << d << "/status; exec sleep 100000";
+    std::string wrapper = script.str();
+
+    tmux({"-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", std::to_string(options.columns),
+          "-y", std::to_string(options.rows), "-e", "TERM=" + options.term, "/bin/bash", "-c",
+          wrapper});
+    tmux({"set-option", "-t", "t", "status", "off"});
+    tmux({"set-option", "-g", "escape-time", "0"});
+    tmux({"resize-window", "-t", "t", "-x", std::to_string(options.columns), "-y",
+          std::to_string(options.rows)});
+}
+
+TmuxTerminal::~TmuxTerminal() {
+    tmux({"kill-server"});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+std::string TmuxTerminal::tmux(const std::vector<std::string> &args) {
+    std::vector<std::string> full{"-S", socket_};
+    full.insert(full.end(), args.begin(), args.end());
+    RunOptions o;
+    o.stdin_from_dev_null = true;
+    o.timeout_seconds = 20;
+    o.env_unset = {"TMUX"};
+    return run("/usr/bin/tmux", full, o).out;
+}
+
+void TmuxTerminal::type(const std::string &text) {
+    tmux({"send-keys", "-t", target_, "-l", text});
+}
+
+void TmuxTerminal::press(const std::string &key_name) {
+    tmux({"send-keys", "-t", target_, key_name});
+}
+
+void TmuxTerminal::send_bytes(const std::string &bytes) {
+    std::vector<std::string> args{"send-keys", "-t", target_, "-H"};
+    char hex[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", c);
+        args.emplace_back(hex);
+    }
+    tmux(args);
+}
+
+int TmuxTerminal::program_pid() {
+    std::string s = read_file(dir_ + "/pid");
+    return s.empty() ? 0 : std::atoi(s.c_str());
+}
+
+void TmuxTerminal::signal_program(int signo) {
+    for (int i = 0; i < 250 && program_pid() == 0; ++i)
+        pause_briefly();
+    if (program_pid() > 0)
+        kill(program_pid(), signo);
+}
+
+std::vector<std::string> TmuxTerminal::rows() {
+    std::string text = tmux({"capture-pane", "-p", "-t", target_});
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string TmuxTerminal::screen() {
+    std::string joined;
+    for (const auto &r : rows())
+        joined += r + "\n";
+    return joined;
+}
+
+std::pair<int, int> TmuxTerminal::cursor() {
+    std::string s = tmux({"display-message", "-p", "-t", target_, "#{cursor_x} #{cursor_y}"});
+    int x = 0, y = 0;
+    std::sscanf(s.c_str(), "%d %d", &x, &y);
+    return {x, y};
+}
+
+std::string TmuxTerminal::pane_flag(const std::string &name) {
+    return trim_newline(tmux({"display-message", "-p", "-t", target_, "#{" + name + "}"}));
+}
+
+bool TmuxTerminal::wait_for(const std::function<bool(const std::string &)> &ready,
+                            double timeout_seconds) {
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(static_cast<int>(timeout_seconds * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+        if (ready(screen()))
+            return true;
+        pause_briefly();
+    }
+    return ready(screen());
+}
+
+bool TmuxTerminal::wait_for_text(const std::string &text, double timeout_seconds) {
+    return wait_for([&](const std::string &s) { return s.find(text) != std::string::npos; },
+                    timeout_seconds);
+}
+
+std::string TmuxTerminal::wait_until_quiet(double quiet_seconds, double timeout_seconds) {
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(static_cast<int>(timeout_seconds * 1000));
+    std::string last = screen();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        pause_briefly();
+        std::string now = screen();
+        if (now != last) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since >
+                   std::chrono::milliseconds(static_cast<int>(quiet_seconds * 1000))) {
+            break;
+        }
+    }
+    return last;
+}
+
+bool TmuxTerminal::running() {
+    return !file_exists(dir_ + "/status");
+}
+
+int TmuxTerminal::wait_exit(double timeout_seconds) {
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(static_cast<int>(timeout_seconds * 1000));
+    while (running()) {
+        if (std::chrono::steady_clock::now() > end)
+            return -1;
+        pause_briefly();
+    }
+    return std::atoi(read_file(dir_ + "/status").c_str());
+}
+
+std::string TmuxTerminal::settings_before() {
+    return trim_newline(read_file(dir_ + "/before"));
+}
+
+std::string TmuxTerminal::settings_after() {
+    return trim_newline(read_file(dir_ + "/after"));
+}
+
+} // namespace testkit
