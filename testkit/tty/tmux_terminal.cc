@@ -53,6 +53,8 @@ TmuxTerminal::TmuxTerminal(const std::vector<std::string> &argv, const TerminalO
     std::string d = shell_quote(dir_);
     std::ostringstream script;
     script << "set -m; stty -g > " << d << "/before; ";
+    // tmux gives the pane its own default-terminal; the one asked for wins.
+    script << "export TERM=" << shell_quote(options.term) << "; ";
     for (const auto &e : options.env)
         script << "export " << shell_quote(e) << "; ";
     if (!options.cwd.empty())

@@ -19,6 +19,14 @@ TEST(TmuxTerminal, RunsAProgramAndReportsItsScreenAndStatus) {
     EXPECT_EQ(t.rows().size(), 25u);
 }
 
+TEST(TmuxTerminal, GivesTheProgramTheTermAskedFor) {
+    testkit::TerminalOptions o;
+    o.term = "xterm";
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "echo term=$TERM."}, o);
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_NE(t.screen().find("term=xterm."), std::string::npos) << t.screen();
+}
+
 TEST(TmuxTerminal, SeesAChangedTerminalAndASignal) {
     testkit::TmuxTerminal t({"/bin/sh", "-c", "stty -echo; echo ready; sleep 30"});
     ASSERT_TRUE(t.wait_for_text("ready"));
