@@ -73,8 +73,12 @@ const char *capability(const char *name) {
     return s;
 }
 
-bool load_terminfo(int fd) {
-    if (!terminfo_tried) {
+// Reads the terminal's description from terminfo, for TERM; once, unless
+// asked again (a test attaching another terminal).
+bool load_terminfo(int fd, bool again = false) {
+    if (!terminfo_tried || again) {
+        if (terminfo_ok)
+            del_curterm(cur_term);
         terminfo_tried = true;
         int error = 0;
         terminfo_ok = setupterm(nullptr, fd, &error) == 0;
@@ -258,7 +262,7 @@ bool take_terminal(int fd, int control_fd, bool owned) {
     own_fd = owned;
     hung_up = false;
     reset_queues();
-    load_terminfo(fd);
+    load_terminfo(fd, true);
     build_key_table();
     render("smkx", keypad_on);
     render("rmkx", keypad_off);
