@@ -189,6 +189,15 @@ void on_fatal_signal(int signo) {
     errno = saved_errno;
 }
 
+void on_continue(int) {
+    int saved_errno = errno;
+    if ((suspended || mode_on) && in_fd >= 0 && in_foreground()) {
+        suspended = 0;
+        enter_mode();
+    }
+    errno = saved_errno;
+}
+
 void on_stop_signal(int) {
     int saved_errno = errno;
     if (mode_on) {
@@ -206,16 +215,10 @@ void on_stop_signal(int) {
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
     raise(SIGTSTP);
     // Continued: SIGCONT has put the mode back if we are in the foreground.
+    // In an orphaned process group the stop is discarded and no SIGCONT
+    // comes: the mode goes back here.
     sigaction(SIGTSTP, &mine, nullptr);
-    errno = saved_errno;
-}
-
-void on_continue(int) {
-    int saved_errno = errno;
-    if ((suspended || mode_on) && in_fd >= 0 && in_foreground()) {
-        suspended = 0;
-        enter_mode();
-    }
+    on_continue(SIGCONT);
     errno = saved_errno;
 }
 
