@@ -289,4 +289,17 @@ TEST_F(Faults, CatalogueBesideTheProgramWhereverItIsStarted) {
     EXPECT_EQ(r.exit_code, 1);
 }
 
+TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
+    testkit::ScratchDir dir;
+    dir.write("init.err", testkit::read_file(std::string(SAMPLES_DIR) + "/init.err"));
+    ASSERT_EQ(symlink(faults_exe.c_str(), dir.at("faults").c_str()), 0);
+    auto r = testkit::run(dir.at("faults"), {std::string(SAMPLES_DIR) + "/report.err", "1"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out.rfind("\nThe following errors occurred while the files were loaded:\n\n"
+                          "File number:  1      File name: QUARTER1.CHT\n",
+                          0),
+              0u)
+        << r.out;
+}
+
 } // namespace
