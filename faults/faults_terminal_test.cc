@@ -498,4 +498,21 @@ TEST_F(Waits, CtrlZWithoutJobControlCarriesOn) {
     expect_exit(0);
 }
 
+// Output into a pipe that closes: SIGPIPE ends FAULTS, the terminal restored.
+TEST_F(Waits, BrokenPipeRestoresTheTerminal) {
+    dir_.write("r.err", report_lines(1, 45));
+    testkit::TerminalOptions o;
+    o.cwd = dir_.path();
+    t_ = std::make_unique<testkit::TmuxTerminal>(
+        std::vector<std::string>{"/bin/bash", "-c",
+                                 "set -o pipefail; ./faults r.err 1 | head -c 1 >/dev/null"},
+        o);
+    t_->wait_for([this](const std::string &) { return t_->pane_flag("mouse_any_flag") == "1"; });
+    t_->wait_until_quiet(0.4);
+    t_->press("Enter");
+    t_->wait_until_quiet(0.2);
+    t_->press("Enter");
+    expect_exit(128 + SIGPIPE);
+}
+
 } // namespace
