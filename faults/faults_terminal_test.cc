@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -513,6 +514,40 @@ TEST_F(Waits, BrokenPipeRestoresTheTerminal) {
     t_->wait_until_quiet(0.2);
     t_->press("Enter");
     expect_exit(128 + SIGPIPE);
+}
+
+// CPU time a process has used, in clock ticks (user and system).
+long cpu_ticks(int pid) {
+    std::string stat = testkit::read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::atol(field.c_str());
+    return ticks;
+}
+
+// A waiting FAULTS sleeps: over a second it uses next to no CPU, also while
+// a mouse button is held down.
+TEST_F(Waits, AWaitUsesNoCpu) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    int pid = t.program_pid();
+    long before = cpu_ticks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(cpu_ticks(pid) - before, 20) << "waiting for a key";
+
+    t.send_bytes("\033[<0;10;5M");
+    expect_waiting("button held down");
+    before = cpu_ticks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(cpu_ticks(pid) - before, 20) << "waiting for the release";
+    t.send_bytes("\033[<0;10;5m");
+    expect_page(2);
+    t.signal_program(SIGTERM);
+    expect_exit(128 + SIGTERM);
 }
 
 } // namespace
