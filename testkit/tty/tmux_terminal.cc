@@ -52,13 +52,19 @@ TmuxTerminal::TmuxTerminal(const std::vector<std::string> &argv, const TerminalO
     // and keeps the pane alive afterwards so the last screen stays readable.
     std::string d = shell_quote(dir_);
     std::ostringstream script;
-    script << "set -m; stty -g > " << d << "/before; ";
+    // The program runs in the shell's own foreground process group. Ctrl-C,
+    // Ctrl-\ and Ctrl-Z reach the shell too: it traps them (a trap, not an
+    // ignore, which the program would inherit) and carries on, so that the
+    // program's own end is recorded. (A job-control shell ends itself when
+    // its job dies of Ctrl-C.)
+    script << "trap : INT QUIT TSTP; stty -g > " << d << "/before; ";
+    // tmux gives the pane its own default-terminal; the one asked for wins.
+    script << "export TERM=" << shell_quote(options.term) << "; ";
     for (const auto &e : options.env)
         script << "export " << shell_quote(e) << "; ";
     if (!options.cwd.empty())
         script << "cd " << shell_quote(options.cwd) << " || exit 126; ";
-    // The program runs in the foreground, as from an interactive shell (job
-    // control gives it the terminal), after its pid has been noted.
+    // The program runs in the foreground after its pid has been noted.
     script << "/bin/sh -c 'echo $$ > \"$0\"/pid; exec \"$@\"' " << d;
     for (const auto &a : argv)
         script << " " << shell_quote(a);

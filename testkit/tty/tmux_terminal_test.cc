@@ -19,6 +19,22 @@ TEST(TmuxTerminal, RunsAProgramAndReportsItsScreenAndStatus) {
     EXPECT_EQ(t.rows().size(), 25u);
 }
 
+TEST(TmuxTerminal, ReportsAProgramEndedByCtrlC) {
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "echo ready; exec sleep 30"});
+    ASSERT_TRUE(t.wait_for_text("ready"));
+    t.press("C-c");
+    EXPECT_EQ(t.wait_exit(), 128 + SIGINT);
+    EXPECT_EQ(t.settings_before(), t.settings_after());
+}
+
+TEST(TmuxTerminal, GivesTheProgramTheTermAskedFor) {
+    testkit::TerminalOptions o;
+    o.term = "xterm";
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "echo term=$TERM."}, o);
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_NE(t.screen().find("term=xterm."), std::string::npos) << t.screen();
+}
+
 TEST(TmuxTerminal, SeesAChangedTerminalAndASignal) {
     testkit::TmuxTerminal t({"/bin/sh", "-c", "stty -echo; echo ready; sleep 30"});
     ASSERT_TRUE(t.wait_for_text("ready"));

@@ -1,0 +1,138 @@
+// Looking messages up in init.err: numbering by carriage returns, the text
+// after the first blank, the size limit, and the three failures, each
+// ending the program with exit status 1 after its message.
+#include "faults.h"
+#include "str.h"
+#include "terminal.h"
+
+#include "testkit/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// A catalogue of count numbered lines "Wn text n", each closed by CR LF.
+std::string numbered(int count) {
+    std::string s;
+    char line[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "W%d text %d\r\n", i, i);
+        s += line;
+    }
+    return s;
+}
+
+class Catalogue : public testing::Test {
+  protected:
+    void SetUp() override {
+        term_detach(); // a failure's wait must never meet the terminal running the tests
+        str_cpy_bounded(directory, sizeof directory, dir_.path().c_str());
+        ASSERT_EQ(dir_.path(), directory);
+    }
+    void write(const std::string &content) { dir_.write("init.err", content); }
+    testkit::ScratchDir dir_;
+};
+
+struct LookupCase {
+    const char *name;
+    std::string content;
+    int16_t num;
+    std::string text;
+    friend void PrintTo(const LookupCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Lookup : public Catalogue, public testing::WithParamInterface<LookupCase> {};
+
+TEST_P(Lookup, FindsTheText) {
+    write(GetParam().content);
+    EXPECT_EQ(get_string(GetParam().num), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Lookup,
+    testing::Values(
+        LookupCase{"message_0_is_the_first_line", "M0 first\r\nM1 second\r\n", 0, "first"},
+        LookupCase{"message_1", "M0 first\r\nM1 second\r\n", 1, "second"},
+        LookupCase{"several_words_keep_their_blanks", "M0  two  words here \r\n", 0,
+                   " two  words here "},
+        LookupCase{"line_without_blank_is_empty", "M0 a\r\nNOBLANK\r\nM2 c\r\n", 1, ""},
+        LookupCase{"empty_last_message", "M0 a\r\nM1 b\r\n", 2, ""},
+        LookupCase{"last_line_without_crlf", "M0 a\r\nM1 last", 1, "last"},
+        LookupCase{"cr_as_last_byte", "M0 a\r", 1, ""},
+        LookupCase{"byte_after_cr_not_examined", "M0 a\rXM1 b\r\n", 1, "b"},
+        LookupCase{"lf_alone_does_not_count", "M0 a\nM1 b\r\nM2 c", 1, "c"},
+        LookupCase{"zero_byte_ends_the_data", std::string("M0 a\r\nM1 b\0\r\nM2 c\r\n", 19), 1,
+                   "b"},
+        LookupCase{"last_message_of_2999_bytes", "M0 a\r\nM1 " + std::string(2999 - 9, 'x'), 1,
+                   std::string(2990, 'x')},
+        LookupCase{"message_52", numbered(53), 52, "text 52"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+// Runs a lookup in a child process whose standard output is its standard
+// error, so that the failure's text can be matched.
+void lookup_in_child(int16_t num) {
+    dup2(2, 1);
+    get_string(num);
+    std::_Exit(0);
+}
+
+TEST_F(Catalogue, MissingCatalogue) {
+    EXPECT_EXIT(lookup_in_child(39), testing::ExitedWithCode(1),
+                "^\\(A0001\\) Cannot read message\\. 'init\\.err' not found\n\r\n$");
+    str_cpy_bounded(directory, sizeof directory, (dir_.path() + "/none").c_str());
+    EXPECT_EXIT(lookup_in_child(39), testing::ExitedWithCode(1), "^\\(A0001\\)");
+}
+
+TEST_F(Catalogue, ThreeThousandBytesAreTooMany) {
+    write(std::string(3000, 'x'));
+    EXPECT_EXIT(lookup_in_child(0), testing::ExitedWithCode(1),
+                "^\\(A0002\\) Cannot read error message\\. Init\\.err too big\n\r\n$");
+    write(std::string(2999, 'x'));
+    EXPECT_EXIT(lookup_in_child(0), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Catalogue, TooFewLines) {
+    write(numbered(39));
+    EXPECT_EXIT(lookup_in_child(39), testing::ExitedWithCode(0), "") << "39 CRs: message 39";
+    EXPECT_EXIT(lookup_in_child(40), testing::ExitedWithCode(1),
+                "^\\(A0003\\) Cannot find message \\(40\\) in Init\\.err\n\r\n$");
+}
+
+TEST_F(Catalogue, UnreadableCatalogueCountsAsEmpty) {
+    // Opens, then every read fails.
+    ASSERT_EQ(symlink("/proc/self/mem", dir_.at("init.err").c_str()), 0);
+    EXPECT_EQ(get_string(0), std::string(""));
+    EXPECT_EXIT(lookup_in_child(1), testing::ExitedWithCode(1), "\\(A0003\\).*\\(1\\)");
+}
+
+TEST_F(Catalogue, FoundWhateverTheCaseOfItsName) {
+    dir_.write("INIT.ERR", "M0 from a DOS disk\r\n");
+    EXPECT_EQ(get_string(0), std::string("from a DOS disk"));
+}
+
+TEST_F(Catalogue, MessagesFillTheFieldsCutAt79) {
+    std::string content = numbered(53);
+    std::string long_text(100, 'L');
+    content.replace(content.find("text 41"), 7, long_text);
+    write(content);
+    get_messages();
+    EXPECT_EQ(std::string(press_any_key), "text 39");
+    EXPECT_EQ(std::string(cannot_open_file), "text 40");
+    EXPECT_EQ(std::string(file_number), long_text.substr(0, 79));
+    EXPECT_EQ(std::string(file_name), "text 42");
+    EXPECT_EQ(std::string(errors_occured), "text 52");
+}
+
+TEST_F(Catalogue, TheFifthLookupFailsWhenMessage52IsMissing) {
+    write(numbered(45));
+    auto load = [] {
+        dup2(2, 1);
+        get_messages();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(load(), testing::ExitedWithCode(1), "^\\(A0003\\) Cannot find message \\(52\\)");
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// FAULTS pages an error report on an 80x25 terminal:
+//
+//   faults REPORT [MODE]
+//
+// MODE starting with "1" selects the ordinary mode (a heading, lines single
+// spaced); anything else, or none, the slide-show mode (every ordinary line
+// followed by a blank row). Lines beginning with "->" name a file by number
+// and word and are shown between labels from the message catalogue init.err,
+// which lies in the program's own directory. Between pages and at the end
+// FAULTS waits for a key or a mouse click.
+//
+// Exit status 0, also with no argument and when the report cannot be
+// opened; 1 after a catalogue failure.
+#pragma once
+
+#include "msmouse.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+constexpr std::size_t TEXT_FIELD_SIZE = 80; // up to 79 characters and the zero
+constexpr std::size_t EXENAME_SIZE = 10;
+
+// The display texts, from the catalogue.
+extern char press_any_key[TEXT_FIELD_SIZE];    // message 39: the prompt at a page end
+extern char cannot_open_file[TEXT_FIELD_SIZE]; // message 40: the report cannot be opened
+extern char file_number[TEXT_FIELD_SIZE];      // message 41: before a file's number
+extern char file_name[TEXT_FIELD_SIZE];        // message 42: before a file's name
+extern char errors_occured[TEXT_FIELD_SIZE];   // message 52: heading in the ordinary mode
+
+extern char directory[TEXT_FIELD_SIZE];  // the program's directory, where init.err is
+extern char infilename[TEXT_FIELD_SIZE]; // the report's name as shown, cut to fit
+extern const char *report_path;          // the report's name as given, opened whole
+extern std::FILE *infile;                // the report while it is open
+extern int16_t linenum;                  // rows counted on the current page
+extern int16_t is_slide_show;            // 1: slide-show mode, 0: ordinary mode
+extern int16_t mouse_on;                 // 1: a mouse answered at start
+extern MouseRect mouse_ext;              // the mouse's limits: 0..79, 0..20
+
+// The catalogue: the text of message num (what follows the first blank of
+// the line after the num-th carriage return), valid until the next lookup.
+// On every failure it shows its message, waits for a key and ends FAULTS
+// with exit status 1; it returns only with a found message.
+const char *get_string(int16_t num);
+// Fills the five display texts, each cut at 79 characters.
+void get_messages();
+
+// Splits the program's path into its name without extension and its
+// directory ("." when the path has no separator; "/" and "\" both
+// separate). Changes src. The name and the directory are cut to fit.
+void pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
+                      std::size_t dir_size);
+// The program's own path: argv[0] when it holds a "/", else the file of that
+// name found along PATH, else argv[0] as it is.
+void find_program_path(const char *argv0, char *path, std::size_t size);
+
+// Opens the report; 1 on success, 0 (after the message) on failure.
+int openfiles();
+// Shows the whole report, page by page.
+void display_errors();
+// Waits for a key, or a mouse click once every button is up again; then
+// drops every waiting key. Returns 1.
+int wait_for_key_hit();
+int mouse_init(const MouseRect *maxrect);
+void sample_mouse(MousePoint *pt, uint16_t *b1, uint16_t *b2, uint16_t *b3);
+
+// Reads the number and the word of a file heading line as "%d%s" would:
+// blanks, a sign and digits, then blanks and a run of non-blanks. The number
+// wraps as a 16-bit int does, however many digits it has; the word is cut at
+// word_size - 1 characters. Returns how many of the two it read; what it
+// could not read it leaves unchanged.
+int scan_heading(const char *text, int16_t *number, char *word, std::size_t word_size);
+
+int faults_main(int argc, char **argv);

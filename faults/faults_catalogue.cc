@@ -1,0 +1,86 @@
+// The message catalogue init.err: one message per line, numbered by
+// position, each line a leading word, a blank and the text. Looked up anew
+// for every message: nothing is kept between lookups.
+#include "faults.h"
+
+#include "fil.h"
+#include "str.h"
+#include "terminal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::size_t CATALOGUE_SIZE = 3000; // a catalogue holds at most 2999 bytes
+
+char init_err_path[100]; // the catalogue's path
+char bf[CATALOGUE_SIZE]; // the catalogue's content during one lookup
+char failure_text[100];  // the message of a failed lookup
+
+const char empty_text[] = "";
+
+// Shows why the lookup failed, waits for one key (the mouse does not count)
+// and ends FAULTS.
+[[noreturn]] void fail() {
+    std::printf("%s\n", failure_text);
+    term_read_key();
+    if (infile != nullptr)
+        std::fclose(infile);
+    term_restore();
+    std::exit(1);
+}
+
+} // namespace
+
+const char *get_string(int16_t num) {
+    std::snprintf(init_err_path, sizeof init_err_path, "%s/init.err", directory);
+    int16_t handle = fil_open(init_err_path, FIL_READ_DENY_NONE);
+    if (handle < 0) {
+        str_cpy(failure_text, "(A0001) Cannot read message. 'init.err' not found\n\r");
+        fail();
+    }
+    int16_t length = fil_read(handle, bf, CATALOGUE_SIZE);
+    fil_close(handle);
+    if (length == static_cast<int16_t>(CATALOGUE_SIZE)) {
+        str_cpy(failure_text, "(A0002) Cannot read error message. Init.err too big\n\r");
+        fail();
+    }
+    if (length < 0)
+        length = 0;
+    bf[length] = '\0';
+    // A zero byte in the file ends the data there.
+    int end = str_len(bf);
+
+    int counted = 0;
+    int start = 0;
+    for (int pos = 0; pos < end && counted < num; ++pos) {
+        if (bf[pos] == '\r') {
+            ++counted;
+            start = pos + 2; // the byte after the CR is taken for its LF
+        }
+    }
+    if (counted < num) {
+        std::snprintf(failure_text, sizeof failure_text,
+                      "(A0003) Cannot find message (%d) in Init.err\n\r", num);
+        fail();
+    }
+    if (start >= end)
+        return empty_text;
+    int stop = start;
+    while (stop < end && bf[stop] != '\r')
+        ++stop;
+    bf[stop] = '\0';
+    for (int pos = start; pos < stop; ++pos)
+        if (bf[pos] == ' ')
+            return bf + pos + 1;
+    return empty_text;
+}
+
+void get_messages() {
+    str_cpy_bounded(press_any_key, sizeof press_any_key, get_string(39));
+    str_cpy_bounded(cannot_open_file, sizeof cannot_open_file, get_string(40));
+    str_cpy_bounded(file_number, sizeof file_number, get_string(41));
+    str_cpy_bounded(file_name, sizeof file_name, get_string(42));
+    str_cpy_bounded(errors_occured, sizeof errors_occured, get_string(52));
+}

@@ -1,0 +1,305 @@
+// FAULTS run as a user runs it, without a terminal (a script, a pipe): every
+// wait ends at once, so the whole output can be compared byte for byte.
+// The program is linked into a scratch directory beside a catalogue, where
+// it looks for init.err.
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const std::string faults_exe = FAULTS_EXE;
+
+const char *const prompt = "Press any key to continue";
+const char *const heading = "The following errors occurred:";
+
+// A catalogue with the five texts FAULTS uses among filler lines.
+std::string catalogue(int lines = 60) {
+    std::string s;
+    for (int i = 0; i < lines; ++i) {
+        std::string text = "filler " + std::to_string(i);
+        if (i == 39)
+            text = prompt;
+        if (i == 40)
+            text = "Cannot open file";
+        if (i == 41)
+            text = "File number:";
+        if (i == 42)
+            text = "File name:";
+        if (i == 52)
+            text = heading;
+        s += "MSG" + std::to_string(i) + " " + text + "\r\n";
+    }
+    return s;
+}
+
+// Report lines "line 1" .. "line n", each with CR LF.
+std::string report_lines(int first, int last) {
+    std::string s;
+    for (int i = first; i <= last; ++i)
+        s += "line " + std::to_string(i) + "\r\n";
+    return s;
+}
+
+// What the ordinary mode shows of those lines, and the slide-show mode.
+std::string ordinary(int first, int last) {
+    return report_lines(first, last);
+}
+std::string slides(int first, int last) {
+    std::string s;
+    for (int i = first; i <= last; ++i)
+        s += "line " + std::to_string(i) + "\r\n\n";
+    return s;
+}
+
+const std::string page_end =
+    std::string("\n") + prompt + "\n"; // prompt, then the next page's blank row
+const std::string last_prompt = std::string("\n") + prompt;
+
+class Faults : public testing::Test {
+  protected:
+    Faults() {
+        dir_.write("init.err", catalogue());
+        program_ = dir_.at("faults");
+        EXPECT_EQ(symlink(faults_exe.c_str(), program_.c_str()), 0);
+    }
+    testkit::RunResult run(const std::vector<std::string> &args) {
+        return testkit::run(program_, args, {.cwd = dir_.path(), .timeout_seconds = 30});
+    }
+    testkit::ScratchDir dir_;
+    std::string program_;
+};
+
+struct PagingCase {
+    const char *name;
+    std::string report;
+    std::vector<std::string> mode; // the arguments after the report's name
+    std::string out;
+    friend void PrintTo(const PagingCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Paging : public Faults, public testing::WithParamInterface<PagingCase> {};
+
+TEST_P(Paging, ShowsThePages) {
+    dir_.write("report.err", GetParam().report);
+    std::vector<std::string> args{"report.err"};
+    args.insert(args.end(), GetParam().mode.begin(), GetParam().mode.end());
+    auto r = run(args);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, GetParam().out);
+}
+
+const std::string top = std::string("\n") + heading + "\n\n"; // the ordinary mode's first rows
+const std::string line80 = std::string(80, '8') + "\r\n";
+const std::string line79 = std::string(79, '7') + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Paging,
+    testing::Values(
+        PagingCase{"ordinary_19_lines",
+                   report_lines(1, 19),
+                   {"1"},
+                   "\n" + std::string(heading) + "\n\n" + ordinary(1, 19) + last_prompt},
+        PagingCase{
+            "ordinary_20_lines", report_lines(1, 20), {"1"}, top + ordinary(1, 20) + page_end},
+        PagingCase{"ordinary_21_lines",
+                   report_lines(1, 21),
+                   {"1"},
+                   top + ordinary(1, 20) + page_end + ordinary(21, 21) + last_prompt},
+        PagingCase{"slides_10_lines", report_lines(1, 10), {}, "\n" + slides(1, 10) + page_end},
+        PagingCase{"slides_11_lines",
+                   report_lines(1, 11),
+                   {},
+                   "\n" + slides(1, 10) + page_end + slides(11, 11) + last_prompt},
+        PagingCase{"empty_ordinary", "", {"1"}, top}, PagingCase{"empty_slides", "", {}, "\n"},
+        PagingCase{
+            "mode_10_is_ordinary", report_lines(1, 2), {"10"}, top + ordinary(1, 2) + last_prompt},
+        PagingCase{
+            "mode_0_is_slides", report_lines(1, 2), {"0"}, "\n" + slides(1, 2) + last_prompt},
+        PagingCase{
+            "mode_word_is_slides", report_lines(1, 2), {"one"}, "\n" + slides(1, 2) + last_prompt},
+        PagingCase{
+            "mode_empty_is_slides", report_lines(1, 2), {""}, "\n" + slides(1, 2) + last_prompt},
+        PagingCase{"further_arguments_ignored",
+                   report_lines(1, 2),
+                   {"1", "0", "x"},
+                   top + ordinary(1, 2) + last_prompt},
+        PagingCase{"line_of_80_counts_twice",
+                   report_lines(1, 18) + line80 + report_lines(20, 20),
+                   {"1"},
+                   top + ordinary(1, 18) + line80 + page_end + ordinary(20, 20) + last_prompt},
+        PagingCase{"line_of_79_counts_once",
+                   report_lines(1, 18) + line79 + report_lines(20, 20),
+                   {"1"},
+                   top + ordinary(1, 18) + line79 + ordinary(20, 20) + page_end},
+        PagingCase{"long_line_in_pieces_of_179",
+                   std::string(200, 'x') + "\r\n",
+                   {"1"},
+                   top + std::string(179, 'x') + std::string(21, 'x') + "\r\n" + last_prompt}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadingLines, Paging,
+    testing::Values(PagingCase{"number_and_word",
+                               "->  3 DRAWING.PIC and the rest\r\n",
+                               {"1"},
+                               top + "File number:  3      File name: DRAWING.PIC\n" + last_prompt},
+                    PagingCase{"three_digits",
+                               "->123 X\r\n",
+                               {"1"},
+                               top + "File number: 123      File name: X\n" + last_prompt},
+                    PagingCase{"negative",
+                               "->-7 X\r\n",
+                               {"1"},
+                               top + "File number: -7      File name: X\n" + last_prompt},
+                    PagingCase{"number_wraps_at_16_bits",
+                               "-> 70000 X\r\n",
+                               {"1"},
+                               top + "File number: 4464      File name: X\n" + last_prompt},
+                    PagingCase{"huge_number",
+                               "-> 99999999999999999999999 X\r\n",
+                               {"1"},
+                               top + "File number: -1      File name: X\n" + last_prompt},
+                    PagingCase{"percent_shown_as_is",
+                               "-> 1 %s%n%d\r\n",
+                               {"1"},
+                               top + "File number:  1      File name: %s%n%d\n" + last_prompt},
+                    PagingCase{"word_cut_at_79",
+                               "-> 1 " + std::string(100, 'w') + "\r\n",
+                               {"1"},
+                               top + "File number:  1      File name: " + std::string(79, 'w') +
+                                   "\n" + last_prompt},
+                    PagingCase{"no_number",
+                               "-> FILE\r\n",
+                               {"1"},
+                               top + "File number:  0      File name: \n" + last_prompt},
+                    PagingCase{"number_only",
+                               "->5\r\n",
+                               {"1"},
+                               top + "File number:  5      File name: \n" + last_prompt},
+                    PagingCase{"slides_no_blank_after_heading",
+                               "->1 A\r\nline 1\r\n",
+                               {},
+                               "\nFile number:  1      File name: A\n" + slides(1, 1) +
+                                   last_prompt},
+                    PagingCase{"heading_never_ends_a_page",
+                               report_lines(1, 18) + "->9 LAST\r\n" + report_lines(19, 20),
+                               {"1"},
+                               top + ordinary(1, 18) + "File number:  9      File name: LAST\n" +
+                                   ordinary(19, 19) + page_end + ordinary(20, 20) + last_prompt}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+struct OutcomeCase {
+    const char *name;
+    std::string catalogue;
+    std::vector<std::string> args;
+    std::string out;
+    int exit_code;
+    friend void PrintTo(const OutcomeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Outcome : public Faults, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(Outcome, MessageAndExitStatus) {
+    if (GetParam().catalogue == "none")
+        unlink(dir_.at("init.err").c_str());
+    else if (!GetParam().catalogue.empty())
+        dir_.write("init.err", GetParam().catalogue);
+    dir_.write("report.err", "line 1\r\n");
+    dir_.mkdir("adir");
+    auto r = run(GetParam().args);
+    EXPECT_EQ(r.out, GetParam().out);
+    EXPECT_EQ(r.exit_code, GetParam().exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Outcome,
+    testing::Values(OutcomeCase{"no_argument", "", {}, "", 0},
+                    OutcomeCase{"no_argument_no_catalogue", "none", {}, "", 0},
+                    OutcomeCase{"report_missing", "", {"nope.err"}, "Cannot open file nope.err", 0},
+                    OutcomeCase{"report_is_a_directory", "", {"adir"}, "Cannot open file adir", 0},
+                    OutcomeCase{"report_name_cut_at_79_in_message",
+                                "",
+                                {std::string(100, 'n')},
+                                "Cannot open file " + std::string(79, 'n'),
+                                0},
+                    OutcomeCase{"catalogue_missing",
+                                "none",
+                                {"report.err"},
+                                "(A0001) Cannot read message. 'init.err' not found\n\r\n",
+                                1},
+                    OutcomeCase{"catalogue_too_big",
+                                std::string(3000, 'x'),
+                                {"report.err"},
+                                "(A0002) Cannot read error message. Init.err too big\n\r\n",
+                                1},
+                    OutcomeCase{"catalogue_without_52",
+                                catalogue(45),
+                                {"report.err"},
+                                "(A0003) Cannot find message (52) in Init.err\n\r\n",
+                                1},
+                    OutcomeCase{"catalogue_without_39",
+                                catalogue(30),
+                                {"nope.err"},
+                                "(A0003) Cannot find message (39) in Init.err\n\r\n",
+                                1}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST_F(Faults, ReportWithALongNameIsOpenedWhole) {
+    std::string name = std::string(90, 'r') + ".err";
+    dir_.write(name, "line 1\r\n");
+    auto r = run({name, "1"});
+    EXPECT_EQ(r.out, top + ordinary(1, 1) + last_prompt);
+}
+
+// Where FAULTS finds its catalogue: the directory of its own path, taken
+// whole, or of the file found along PATH.
+TEST_F(Faults, CatalogueBesideTheProgramWhereverItIsStarted) {
+    dir_.write("report.err", "line 1\r\n");
+    std::string expected = "\n" + slides(1, 1) + last_prompt;
+
+    std::string spaced = dir_.mkdir("my tools");
+    dir_.write("my tools/init.err", catalogue());
+    ASSERT_EQ(symlink(faults_exe.c_str(), (spaced + "/faults").c_str()), 0);
+    auto r = testkit::run(spaced + "/faults", {"report.err"}, {.cwd = dir_.path()});
+    EXPECT_EQ(r.out, expected) << "a blank in the program's directory";
+
+    std::string dos = dir_.mkdir("dos");
+    dir_.write("dos/INIT.ERR", catalogue());
+    ASSERT_EQ(symlink(faults_exe.c_str(), (dos + "/faults").c_str()), 0);
+    r = testkit::run(dos + "/faults", {"../report.err"}, {.cwd = dos});
+    EXPECT_EQ(r.out, expected) << "INIT.ERR in capitals";
+
+    std::string elsewhere = dir_.mkdir("elsewhere");
+    r = testkit::run(
+        program_, {"../report.err"},
+        {.cwd = elsewhere, .env_set = {"PATH=/nonexistent:" + dir_.path()}, .argv0 = "faults"});
+    EXPECT_EQ(r.out, expected) << "found along PATH";
+
+    r = testkit::run(program_, {"report.err"}, {.cwd = dir_.path(), .argv0 = "./faults"});
+    EXPECT_EQ(r.out, expected) << "a relative path";
+
+    r = testkit::run(program_, {"../report.err"},
+                     {.cwd = elsewhere, .env_set = {"PATH=/nonexistent"}, .argv0 = "faults"});
+    EXPECT_EQ(r.out, "(A0001) Cannot read message. 'init.err' not found\n\r\n")
+        << "not found along PATH: the current directory";
+    EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
+    testkit::ScratchDir dir;
+    dir.write("init.err", testkit::read_file(std::string(SAMPLES_DIR) + "/init.err"));
+    ASSERT_EQ(symlink(faults_exe.c_str(), dir.at("faults").c_str()), 0);
+    auto r = testkit::run(dir.at("faults"), {std::string(SAMPLES_DIR) + "/report.err", "1"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out.rfind("\nThe following errors occurred while the files were loaded:\n\n"
+                          "File number:  1      File name: QUARTER1.CHT\n",
+                          0),
+              0u)
+        << r.out;
+}
+
+} // namespace

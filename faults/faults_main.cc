@@ -1,0 +1,5 @@
+#include "faults.h"
+
+int main(int argc, char **argv) {
+    return faults_main(argc, argv);
+}

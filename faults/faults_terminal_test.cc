@@ -1,0 +1,553 @@
+// FAULTS at a real terminal: an 80x25 tmux pane. Each test reads the screen
+// at every wait, ends the wait with keys or mouse reports sent as a terminal
+// sends them, and checks that the terminal is given back as it was found:
+// its settings, keypad mode and mouse reporting.
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/tty/tmux_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string faults_exe = FAULTS_EXE;
+
+const std::string prompt = "Press any key to continue";
+const std::string heading = "The following errors occurred:";
+
+std::string catalogue(int lines = 60) {
+    std::string s;
+    for (int i = 0; i < lines; ++i) {
+        std::string text = "filler " + std::to_string(i);
+        if (i == 39)
+            text = prompt;
+        if (i == 40)
+            text = "Cannot open file";
+        if (i == 41)
+            text = "File number:";
+        if (i == 42)
+            text = "File name:";
+        if (i == 52)
+            text = heading;
+        s += "MSG" + std::to_string(i) + " " + text + "\r\n";
+    }
+    return s;
+}
+
+std::string report_lines(int first, int last) {
+    std::string s;
+    for (int i = first; i <= last; ++i)
+        s += "line " + std::to_string(i) + "\r\n";
+    return s;
+}
+
+using Rows = std::vector<std::pair<int, std::string>>;
+
+// A whole 80x25 screen: the given rows, every other row blank.
+std::string screen_of(const Rows &rows) {
+    std::vector<std::string> all(25);
+    for (const auto &[row, text] : rows)
+        all[static_cast<std::size_t>(row)] = text;
+    std::string s;
+    for (const auto &r : all)
+        s += r + "\n";
+    return s;
+}
+
+// Rows first .. first+count-1 (step apart) holding "line n" from line n0 on.
+Rows lines_at(int first_row, int step, int first_line, int last_line) {
+    Rows rows;
+    for (int n = first_line; n <= last_line; ++n)
+        rows.emplace_back(first_row + (n - first_line) * step, "line " + std::to_string(n));
+    return rows;
+}
+
+Rows operator+(Rows a, const Rows &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class Terminal : public testing::Test {
+  protected:
+    Terminal() {
+        dir_.write("init.err", catalogue());
+        EXPECT_EQ(symlink(faults_exe.c_str(), dir_.at("faults").c_str()), 0);
+    }
+
+    testkit::TmuxTerminal &start(const std::vector<std::string> &args,
+                                 const std::string &term = "xterm-256color") {
+        testkit::TerminalOptions o;
+        o.term = term;
+        o.cwd = dir_.path();
+        std::vector<std::string> argv{dir_.at("faults")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        t_ = std::make_unique<testkit::TmuxTerminal>(argv, o);
+        keypad_mode_ = term != "linux"; // the Linux console has no keypad mode to set
+        return *t_;
+    }
+
+    // Waits for the screen to show exactly these rows.
+    void expect_screen(const Rows &rows, const char *what) {
+        std::string expected = screen_of(rows);
+        bool seen = t_->wait_for([&](const std::string &s) { return s == expected; }, 20);
+        EXPECT_TRUE(seen) << what << ": expected\n"
+                          << expected << "but the screen shows\n"
+                          << t_->screen();
+    }
+
+    // At a wait: the program runs on, in its mode, with the prompt shown.
+    void expect_waiting(const char *what, bool mouse = true) {
+        t_->wait_until_quiet(0.4);
+        EXPECT_TRUE(t_->running()) << what << ": the wait ended by itself";
+        EXPECT_EQ(t_->pane_flag("keypad_flag"), keypad_mode_ ? "1" : "0") << what;
+        EXPECT_EQ(t_->pane_flag("mouse_any_flag"), mouse ? "1" : "0") << what;
+    }
+
+    // Ended, with the terminal as it was found.
+    void expect_exit(int status) {
+        EXPECT_EQ(t_->wait_exit(20), status);
+        EXPECT_FALSE(t_->settings_before().empty());
+        EXPECT_EQ(t_->settings_before(), t_->settings_after()) << "terminal settings";
+        EXPECT_EQ(t_->pane_flag("mouse_any_flag"), "0") << "mouse reporting left on";
+        EXPECT_EQ(t_->pane_flag("keypad_flag"), "0") << "keypad mode left on";
+        EXPECT_EQ(t_->pane_flag("keypad_cursor_flag"), "0") << "cursor keys left in keypad mode";
+        EXPECT_EQ(t_->pane_flag("alternate_on"), "0") << "no alternate screen";
+    }
+
+    testkit::ScratchDir dir_;
+    std::unique_ptr<testkit::TmuxTerminal> t_;
+    bool keypad_mode_ = true;
+};
+
+const Rows cleared = {};
+const Rows top = {{1, heading}};
+
+TEST_F(Terminal, OrdinaryModeNineteenLinesOnePage) {
+    dir_.write("r.err", report_lines(1, 19));
+    auto &t = start({"r.err", "1"});
+    expect_screen(top + lines_at(3, 1, 1, 19) + Rows{{23, prompt}}, "the only page");
+    expect_waiting("the only page");
+    t.press("Enter");
+    expect_exit(0);
+    expect_screen(cleared, "cleared at the end");
+    EXPECT_EQ(t.cursor(), std::make_pair(0, 0));
+}
+
+TEST_F(Terminal, OrdinaryModeTwentyLinesEndThePage) {
+    dir_.write("r.err", report_lines(1, 20));
+    auto &t = start({"r.err", "1"});
+    expect_screen(top + lines_at(3, 1, 1, 20) + Rows{{24, prompt}}, "page 1");
+    expect_waiting("page 1");
+    t.type("x");
+    expect_exit(0);
+    expect_screen(cleared, "no second prompt");
+    EXPECT_EQ(t.cursor(), std::make_pair(0, 1)) << "the new page's blank row";
+}
+
+TEST_F(Terminal, SlideShowTenLinesAPage) {
+    dir_.write("r.err", report_lines(1, 10));
+    auto &t = start({"r.err"});
+    expect_screen(lines_at(1, 2, 1, 10) + Rows{{22, prompt}}, "page 1");
+    expect_waiting("page 1");
+    t.press("Space");
+    expect_exit(0);
+    expect_screen(cleared, "no second prompt");
+}
+
+TEST_F(Terminal, SlideShowElevenLinesTwoPages) {
+    dir_.write("r.err", report_lines(1, 11));
+    auto &t = start({"r.err", "0"});
+    expect_screen(lines_at(1, 2, 1, 10) + Rows{{22, prompt}}, "page 1");
+    expect_waiting("page 1");
+    t.press("Enter");
+    expect_screen(Rows{{1, "line 11"}, {4, prompt}}, "page 2");
+    expect_waiting("page 2");
+    t.press("Enter");
+    expect_exit(0);
+    expect_screen(cleared, "cleared at the end");
+}
+
+TEST_F(Terminal, HeadingLinesAndOneThatWouldEndThePage) {
+    dir_.write("r.err", "->  3 DRAWING.PIC rest\r\n" + report_lines(1, 17) + "->120 LAST.CHT\r\n" +
+                            report_lines(18, 19));
+    auto &t = start({"r.err", "1"});
+    expect_screen(
+        top + Rows{{3, "File number:  3      File name: DRAWING.PIC"}} + lines_at(4, 1, 1, 17) +
+            Rows{{21, "File number: 120      File name: LAST.CHT"}, {22, "line 18"}, {24, prompt}},
+        "page 1 runs on past the heading line");
+    expect_waiting("page 1");
+    t.press("Enter");
+    expect_screen(Rows{{1, "line 19"}, {3, prompt}}, "page 2");
+    expect_waiting("page 2");
+    t.press("Enter");
+    expect_exit(0);
+}
+
+TEST_F(Terminal, LineOfEightyCharactersCountsARowMore) {
+    std::string wide(80, '8');
+    dir_.write("r.err", report_lines(1, 18) + wide + "\r\n" + report_lines(20, 20));
+    auto &t = start({"r.err", "1"});
+    expect_screen(top + lines_at(3, 1, 1, 18) + Rows{{21, wide}, {23, prompt}}, "page 1");
+    expect_waiting("page 1");
+    t.press("Enter");
+    expect_screen(Rows{{1, "line 20"}, {3, prompt}}, "page 2");
+    t.press("Enter");
+    expect_exit(0);
+}
+
+struct ModeCase {
+    const char *name;
+    std::vector<std::string> mode;
+    bool ordinary;
+    friend void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Modes : public Terminal, public testing::WithParamInterface<ModeCase> {};
+
+std::vector<std::string> with_mode(const std::string &report,
+                                   const std::vector<std::string> &mode) {
+    std::vector<std::string> args{report};
+    args.insert(args.end(), mode.begin(), mode.end());
+    return args;
+}
+
+TEST_P(Modes, EmptyReportLeavesItsFirstRows) {
+    dir_.write("empty.err", "");
+    auto &t = start(with_mode("empty.err", GetParam().mode));
+    expect_exit(0);
+    expect_screen(GetParam().ordinary ? top : cleared, "the screen left");
+    EXPECT_EQ(t.cursor(), std::make_pair(0, GetParam().ordinary ? 3 : 1));
+}
+
+TEST_P(Modes, ModeArgument) {
+    dir_.write("r.err", report_lines(1, 1));
+    auto &t = start(with_mode("r.err", GetParam().mode));
+    if (GetParam().ordinary)
+        expect_screen(top + Rows{{3, "line 1"}, {5, prompt}}, "ordinary");
+    else
+        expect_screen(Rows{{1, "line 1"}, {4, prompt}}, "slide show");
+    t.press("Enter");
+    expect_exit(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Modes,
+                         testing::Values(ModeCase{"none", {}, false}, ModeCase{"one", {"1"}, true},
+                                         ModeCase{"ten", {"10"}, true},
+                                         ModeCase{"zero", {"0"}, false},
+                                         ModeCase{"word", {"slides"}, false}),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+// A report of three ordinary-mode pages and a last prompt.
+class Waits : public Terminal {
+  protected:
+    testkit::TmuxTerminal &three_pages(const std::string &term = "xterm-256color") {
+        dir_.write("r.err", report_lines(1, 45));
+        return start({"r.err", "1"}, term);
+    }
+    void expect_page(int page) {
+        if (page == 1)
+            expect_screen(top + lines_at(3, 1, 1, 20) + Rows{{24, prompt}}, "page 1");
+        else if (page == 2)
+            expect_screen(lines_at(1, 1, 21, 40) + Rows{{22, prompt}}, "page 2");
+        else
+            expect_screen(lines_at(1, 1, 41, 45) + Rows{{7, prompt}}, "page 3");
+    }
+};
+
+TEST_F(Waits, TwoKeysTypedAheadEndOneWaitOnly) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    t.type("ab");
+    expect_page(2);
+    expect_waiting("page 2, the second key dropped");
+    t.send_bytes("\033OP\033OQ"); // F1 and F2 at once
+    expect_page(3);
+    expect_waiting("page 3");
+    t.press("Enter");
+    expect_exit(0);
+}
+
+class KeysOfATerm : public Waits, public testing::WithParamInterface<const char *> {};
+
+TEST_P(KeysOfATerm, FunctionAndArrowKeysEachEndAWait) {
+    auto &t = three_pages(GetParam());
+    expect_page(1);
+    expect_waiting("page 1");
+    t.press("F1");
+    expect_page(2);
+    expect_waiting("page 2: F1 was one key");
+    t.press("Up");
+    expect_page(3);
+    expect_waiting("page 3: Up was one key");
+    t.press("Escape");
+    expect_exit(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, KeysOfATerm,
+                         testing::Values("xterm-256color", "xterm", "tmux-256color", "linux"),
+                         [](const auto &p) {
+                             std::string n = p.param;
+                             for (char &c : n)
+                                 if (c == '-')
+                                     c = '_';
+                             return n;
+                         });
+
+TEST_F(Waits, MouseClickEndsTheWaitOnRelease) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    t.send_bytes("\033[<0;10;5M");
+    expect_waiting("button held down");
+    expect_page(1);
+    t.send_bytes("\033[<0;10;5m");
+    expect_page(2);
+    expect_waiting("page 2");
+
+    // The older report form: button 0 down, then button 3 (released).
+    t.send_bytes("\033[M *%");
+    expect_waiting("old form: held down");
+    expect_page(2);
+    t.send_bytes("\033[M#*%");
+    expect_page(3);
+    expect_waiting("page 3");
+
+    // A wheel turn is no click; a click sent whole ends one wait.
+    t.send_bytes("\033[<64;10;5M\033[<65;10;5M");
+    expect_waiting("wheel");
+    expect_page(3);
+    t.send_bytes("\033[<2;40;10M\033[<2;40;10m");
+    expect_exit(0);
+}
+
+TEST_F(Waits, KeysFromTheControllingTerminalWhenStdinIsNot) {
+    dir_.write("r.err", report_lines(1, 21));
+    testkit::TerminalOptions o;
+    o.cwd = dir_.path();
+    t_ = std::make_unique<testkit::TmuxTerminal>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec ./faults r.err 1 </dev/null"}, o);
+    expect_page(1);
+    expect_waiting("page 1");
+    t_->press("Enter");
+    expect_screen(Rows{{1, "line 21"}, {3, prompt}}, "page 2");
+    t_->press("Enter");
+    expect_exit(0);
+}
+
+struct FailureCase {
+    const char *name;
+    std::string catalogue; // "none": no catalogue at all
+    std::string text;
+    friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class CatalogueFailure : public Terminal, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CatalogueFailure, MessageOneKeyExitStatusOne) {
+    if (GetParam().catalogue == "none")
+        unlink(dir_.at("init.err").c_str());
+    else
+        dir_.write("init.err", GetParam().catalogue);
+    dir_.write("r.err", report_lines(1, 3));
+    auto &t = start({"r.err", "1"});
+    expect_screen(Rows{{0, GetParam().text}}, "the message, the screen not cleared");
+    expect_waiting("waiting for a key");
+    t.send_bytes("\033[<0;10;5M\033[<0;10;5m");
+    expect_waiting("a click is no key here");
+    t.press("Enter");
+    expect_exit(1);
+    expect_screen(Rows{{0, GetParam().text}}, "left as it was");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, CatalogueFailure,
+    testing::Values(
+        FailureCase{"missing", "none", "(A0001) Cannot read message. 'init.err' not found"},
+        FailureCase{"too_big", std::string(3000, 'x'),
+                    "(A0002) Cannot read error message. Init.err too big"},
+        FailureCase{"without_52", catalogue(50), "(A0003) Cannot find message (52) in Init.err"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST_F(Terminal, ReportThatCannotBeOpened) {
+    auto &t = start({"nope.err", "1"});
+    expect_exit(0);
+    expect_screen(Rows{{0, "Cannot open file nope.err"}}, "no prompt, no wait");
+    EXPECT_EQ(t.cursor(), std::make_pair(25, 0));
+}
+
+TEST_F(Terminal, NoArgumentShowsNothing) {
+    start({});
+    expect_exit(0);
+    expect_screen(cleared, "nothing shown");
+}
+
+struct SignalCase {
+    const char *name;
+    int signo;       // sent to the program, or 0
+    const char *key; // pressed, or null
+    friend void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Signals : public Waits, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(Signals, EndTheProgramAndRestoreTheTerminal) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    int signo = GetParam().signo;
+    if (GetParam().key != nullptr)
+        t.press(GetParam().key);
+    else
+        t.signal_program(signo);
+    expect_exit(128 + signo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, Signals,
+                         testing::Values(SignalCase{"ctrl_c", SIGINT, "C-c"},
+                                         SignalCase{"sigterm", SIGTERM, nullptr},
+                                         SignalCase{"sighup", SIGHUP, nullptr},
+                                         SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"}),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+// The state letter of a process in /proc: R, S, T (stopped) ...
+char process_state(int pid) {
+    std::string stat = testkit::read_file("/proc/" + std::to_string(pid) + "/stat");
+    auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+bool wait_for_state(int pid, char state) {
+    for (int i = 0; i < 1000 && process_state(pid) != state; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return process_state(pid) == state;
+}
+
+// The first child of a process: the program a shell has started.
+int child_of(int pid) {
+    for (int i = 0; i < 500; ++i) {
+        std::string p = std::to_string(pid);
+        std::string children = testkit::read_file("/proc/" + p + "/task/" + p + "/children");
+        if (!children.empty())
+            return std::atoi(children.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+// Ctrl-Z from a job-control shell, which then waits for a line before it
+// brings FAULTS back with fg.
+TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
+    dir_.write("r.err", report_lines(1, 45));
+    testkit::TerminalOptions o;
+    o.cwd = dir_.path();
+    t_ = std::make_unique<testkit::TmuxTerminal>(
+        std::vector<std::string>{"/bin/bash", "-c",
+                                 "set -m; ./faults r.err 1; echo suspended; read -r line; fg"},
+        o);
+    auto &t = *t_;
+    expect_page(1);
+    expect_waiting("page 1");
+    int pid = child_of(t.program_pid());
+    ASSERT_GT(pid, 0);
+    std::string tty = t.pane_flag("pane_tty");
+
+    t.press("C-z");
+    ASSERT_TRUE(t.wait_for_text("suspended"));
+    EXPECT_EQ(process_state(pid), 'T');
+    EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
+        << "settings while stopped";
+    EXPECT_EQ(t.pane_flag("mouse_any_flag"), "0") << "mouse reporting while stopped";
+    EXPECT_EQ(t.pane_flag("keypad_flag"), "0") << "keypad mode while stopped";
+
+    t.type("go");
+    t.press("Enter");
+    ASSERT_TRUE(wait_for_state(pid, 'S'));
+    t.wait_until_quiet(0.4);
+    EXPECT_EQ(t.pane_flag("mouse_any_flag"), "1") << "resumed";
+    EXPECT_EQ(t.pane_flag("keypad_flag"), "1") << "resumed";
+    EXPECT_NE(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
+        << "the program's mode again";
+    t.type("q");
+    expect_page(2);
+    t.press("Enter");
+    expect_page(3);
+    t.press("Enter");
+    expect_exit(0);
+}
+
+// Stopped in an orphaned process group (the shell that started it is in the
+// same group), the stop does not happen: FAULTS carries on in its mode.
+TEST_F(Waits, CtrlZWithoutJobControlCarriesOn) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    t.press("C-z");
+    expect_waiting("after Ctrl-Z");
+    t.type("q");
+    expect_page(2);
+    t.press("Enter");
+    expect_page(3);
+    t.press("Enter");
+    expect_exit(0);
+}
+
+// Output into a pipe that closes: SIGPIPE ends FAULTS, the terminal restored.
+TEST_F(Waits, BrokenPipeRestoresTheTerminal) {
+    dir_.write("r.err", report_lines(1, 45));
+    testkit::TerminalOptions o;
+    o.cwd = dir_.path();
+    t_ = std::make_unique<testkit::TmuxTerminal>(
+        std::vector<std::string>{"/bin/bash", "-c",
+                                 "set -o pipefail; ./faults r.err 1 | head -c 1 >/dev/null"},
+        o);
+    t_->wait_for([this](const std::string &) { return t_->pane_flag("mouse_any_flag") == "1"; });
+    t_->wait_until_quiet(0.4);
+    t_->press("Enter");
+    t_->wait_until_quiet(0.2);
+    t_->press("Enter");
+    expect_exit(128 + SIGPIPE);
+}
+
+// CPU time a process has used, in clock ticks (user and system).
+long cpu_ticks(int pid) {
+    std::string stat = testkit::read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::atol(field.c_str());
+    return ticks;
+}
+
+// A waiting FAULTS sleeps: over a second it uses next to no CPU, also while
+// a mouse button is held down.
+TEST_F(Waits, AWaitUsesNoCpu) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    int pid = t.program_pid();
+    long before = cpu_ticks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(cpu_ticks(pid) - before, 20) << "waiting for a key";
+
+    t.send_bytes("\033[<0;10;5M");
+    expect_waiting("button held down");
+    before = cpu_ticks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(cpu_ticks(pid) - before, 20) << "waiting for the release";
+    t.send_bytes("\033[<0;10;5m");
+    expect_page(2);
+    t.signal_program(SIGTERM);
+    expect_exit(128 + SIGTERM);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "mousedrv.h"
+
+#include "terminal.h"
+
+namespace {
+
+struct MouseDriver {
+    int16_t x, y;
+    int16_t min_x, max_x, min_y, max_y;
+    uint16_t buttons;
+};
+
+MouseDriver driver = {0, 0, 0, 79, 0, 24, 0};
+
+int16_t within(int value, int16_t low, int16_t high) {
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
+    return static_cast<int16_t>(value);
+}
+
+void keep_within_limits() {
+    driver.x = within(driver.x, driver.min_x, driver.max_x);
+    driver.y = within(driver.y, driver.min_y, driver.max_y);
+}
+
+} // namespace
+
+bool mousedrv_reset() {
+    if (!term_mouse_supported())
+        return false;
+    int columns, rows;
+    term_screen_size(&columns, &rows);
+    driver.min_x = 0;
+    driver.max_x = static_cast<int16_t>(columns - 1);
+    driver.min_y = 0;
+    driver.max_y = static_cast<int16_t>(rows - 1);
+    driver.x = static_cast<int16_t>(columns / 2);
+    driver.y = static_cast<int16_t>(rows / 2);
+    driver.buttons = 0;
+    term_mouse_reporting(true);
+    term_pump();
+    term_drop_mouse();
+    return true;
+}
+
+uint16_t mousedrv_status(int16_t *x, int16_t *y) {
+    term_pump();
+    MouseReport report;
+    if (term_take_mouse(&report)) {
+        driver.x = within(report.column - 1, driver.min_x, driver.max_x);
+        driver.y = within(report.row - 1, driver.min_y, driver.max_y);
+        if (report.action == MOUSE_PRESS)
+            driver.buttons |= report.button;
+        else if (report.action == MOUSE_RELEASE)
+            driver.buttons &= static_cast<uint16_t>(~report.button);
+    }
+    *x = driver.x;
+    *y = driver.y;
+    return driver.buttons;
+}
+
+void mousedrv_set_position(int16_t x, int16_t y) {
+    driver.x = x;
+    driver.y = y;
+    keep_within_limits();
+}
+
+void mousedrv_set_x_range(int16_t min_x, int16_t max_x) {
+    driver.min_x = min_x < max_x ? min_x : max_x;
+    driver.max_x = min_x < max_x ? max_x : min_x;
+    keep_within_limits();
+}
+
+void mousedrv_set_y_range(int16_t min_y, int16_t max_y) {
+    driver.min_y = min_y < max_y ? min_y : max_y;
+    driver.max_y = min_y < max_y ? max_y : min_y;
+    keep_within_limits();
+}

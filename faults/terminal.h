@@ -1,0 +1,70 @@
+// FAULTS' terminal: where its keys and mouse reports come from, how the
+// screen is cleared, and the care that the terminal is left as it was found.
+//
+// Keys are read from standard input when it is a terminal, else from the
+// controlling terminal. While FAULTS runs, that terminal is in
+// non-canonical mode without echo (signals and output processing stay), the
+// keypad sends its application sequences, and mouse reporting is on once
+// asked for. Every way out puts all of that back: the normal end, exit(),
+// Ctrl-C, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE restore it and then end the
+// program as the signal would. Ctrl-Z restores it and stops; resuming in the
+// foreground enters the mode again.
+//
+// Input is decoded into two queues, one of keys and one of mouse reports: a
+// mouse report never counts as a key, nor a key as a mouse report. The key
+// queue holds 15 keys, as the PC keyboard buffer; keys beyond are dropped.
+//
+// Everything starts on first use; with no terminal at all, nothing waits.
+#pragma once
+
+#include "keydecode.h"
+
+#include <cstdint>
+
+// True when keys can be read from a terminal.
+bool term_has_keyboard();
+
+// Reads whatever the terminal has sent, without waiting, into the queues.
+void term_pump();
+
+// The number of keys in the queue (after a pump).
+int term_keys_waiting();
+// Takes the next key from the queue; 0 when it is empty.
+uint16_t term_take_key();
+// Drops every key in the queue.
+void term_drop_keys();
+// Takes the next mouse report from the queue; false when it is empty.
+bool term_take_mouse(MouseReport *report);
+// Drops every queued mouse report.
+void term_drop_mouse();
+
+// Blocks until the terminal sends something more, unless what the caller
+// waits for (a key, a mouse report) is already queued. A lone ESC waits only
+// briefly for the rest of its sequence. False when there is no terminal to
+// wait on (none at start, or it has hung up): the caller stops waiting.
+bool term_wait_input(bool for_keys, bool for_mouse);
+
+// Waits for one key and returns it, for messages that need an answer;
+// mouse reports meanwhile stay queued. 0 at once with no terminal.
+uint16_t term_read_key();
+
+// Whether the terminal can report the mouse: terminfo names a mouse
+// sequence (kmous or XM) or TERM is of an xterm-like kind.
+bool term_mouse_supported();
+// Turns the terminal's mouse reporting (press and release, SGR form) on or off.
+void term_mouse_reporting(bool on);
+// The size of the screen in text cells (80x25 when it cannot be asked).
+void term_screen_size(int *width, int *height);
+
+// Clears the screen, cursor to the top left, when standard output is a
+// terminal; does nothing when it is a file or a pipe.
+void term_clear_screen();
+
+// Puts the terminal back as it was found. Safe to call more than once.
+void term_restore();
+
+// Tests: read keys from this terminal (one side of a pseudo-terminal)
+// instead of the standard one, starting afresh; term_detach restores it
+// and forgets it.
+bool term_attach(int fd);
+void term_detach();
