@@ -30,14 +30,14 @@ Description cut(Kind kind, const std::string &stamp, std::size_t length) {
     return file(kind, stamp, [&](Description &d) { d.length = length; });
 }
 
-struct FileSpec {
+struct PlacedFile {
     std::string path; // relative to the scratch folder; "prog/" is the program directory
     Description description;
 };
 
 struct OpenCase {
     const char *name;
-    std::vector<FileSpec> files;
+    std::vector<PlacedFile> files;
     std::vector<std::string> directories; // made before the open
     std::string bruser;                   // "$" stands for the scratch folder; "" unset
     int result;
@@ -83,11 +83,11 @@ TEST_P(Installations, OpenIniFile) {
     EXPECT_EQ(open_descriptors(), descriptors) << "a file was left open";
 }
 
-const FileSpec net{"prog/BRNET.INI", file(Kind::Network, "net")};
-const FileSpec single{"prog/BRSINGLE.INI", file(Kind::SingleUser, "single")};
-const FileSpec user_here{"work/BRUSER.INI", file(Kind::NetworkUser, "user here")};
-const FileSpec user_a{"users/a/BRUSER.INI", file(Kind::NetworkUser, "user a")};
-const FileSpec user_b{"users/b/BRUSER.INI", file(Kind::NetworkUser, "user b")};
+const PlacedFile net{"prog/BRNET.INI", file(Kind::Network, "net")};
+const PlacedFile single{"prog/BRSINGLE.INI", file(Kind::SingleUser, "single")};
+const PlacedFile user_here{"work/BRUSER.INI", file(Kind::NetworkUser, "user here")};
+const PlacedFile user_a{"users/a/BRUSER.INI", file(Kind::NetworkUser, "user a")};
+const PlacedFile user_b{"users/b/BRUSER.INI", file(Kind::NetworkUser, "user b")};
 const std::string long_entry = "$/users/" + std::string(70, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,7 +294,7 @@ TEST_F(Opening, WithoutAProgramDirectoryFilesAreLookedForHere) {
 struct FinderCase {
     const char *name;
     std::int16_t (*finder)(char (&)[INI_NAME_SIZE]);
-    std::vector<FileSpec> files;
+    std::vector<PlacedFile> files;
     std::string bruser;
     int result;
     std::string found; // "$" stands for the scratch folder
