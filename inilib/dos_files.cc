@@ -1,0 +1,199 @@
+#include "dos_files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t LOCAL_NAME_SIZE = PATH_MAX;
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+char FoldCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(const char *a, const char *b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (FoldCase(*a) != FoldCase(*b))
+            return false;
+    return *a == *b;
+}
+
+// The name with every "\" turned into "/"; false when it does not fit or is
+// empty.
+bool LocalName(char (&dest)[LOCAL_NAME_SIZE], const char *name) {
+    std::size_t n = strnlen(name, LOCAL_NAME_SIZE);
+    if (n == 0 || n == LOCAL_NAME_SIZE)
+        return false;
+    for (std::size_t i = 0; i <= n; ++i)
+        dest[i] = name[i] == '\\' ? '/' : name[i];
+    return true;
+}
+
+bool IsRegularFile(const char *local) {
+    struct stat info;
+    return stat(local, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// When the exact name does not exist, replaces its last step with the
+// directory's entry that matches it ignoring case (the first such entry in
+// byte order, so the choice never depends on the directory's order). False
+// when there is none.
+bool FindIgnoringCase(char (&local)[LOCAL_NAME_SIZE]) {
+    char *slash = std::strrchr(local, '/');
+    const char *base = slash != nullptr ? slash + 1 : local;
+    if (*base == '\0')
+        return false;
+    char directory[LOCAL_NAME_SIZE];
+    if (slash == nullptr) {
+        std::strcpy(directory, ".");
+    } else if (slash == local) {
+        std::strcpy(directory, "/");
+    } else {
+        std::memcpy(directory, local, static_cast<std::size_t>(slash - local));
+        directory[slash - local] = '\0';
+    }
+    DIR *dir = opendir(directory);
+    if (dir == nullptr)
+        return false;
+    char best[NAME_MAX + 1] = "";
+    while (const dirent *entry = readdir(dir)) {
+        if (!SameIgnoringCase(entry->d_name, base))
+            continue;
+        std::size_t length = strnlen(entry->d_name, sizeof best);
+        if (length < sizeof best && (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0))
+            std::memcpy(best, entry->d_name, length + 1);
+    }
+    closedir(dir);
+    std::size_t prefix = static_cast<std::size_t>(base - local);
+    std::size_t length = std::strlen(best);
+    if (best[0] == '\0' || prefix + length >= LOCAL_NAME_SIZE)
+        return false;
+    std::memcpy(local + prefix, best, length + 1);
+    return true;
+}
+
+// The local name of an existing file for a DOS name, exact or by case.
+bool ResolveName(char (&local)[LOCAL_NAME_SIZE], const char *name) {
+    if (!LocalName(local, name))
+        return false;
+    struct stat info;
+    if (lstat(local, &info) == 0 || errno != ENOENT)
+        return true;
+    return FindIgnoringCase(local);
+}
+
+} // namespace
+
+std::int16_t DosOpenReadOnly(const char *name) {
+    char local[LOCAL_NAME_SIZE];
+    if (!ResolveName(local, name))
+        return -1;
+    // Non-blocking, so that a pipe in a file's place cannot stall the open;
+    // anything but a regular file is then refused.
+    int fd = open(local, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fd > INT16_MAX) {
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return static_cast<std::int16_t>(fd);
+}
+
+std::int32_t DosSeek(std::int16_t handle, std::int32_t offset) {
+    if (handle < 0 || offset < 0)
+        return -1;
+    off_t reached = lseek(handle, offset, SEEK_SET);
+    return reached == static_cast<off_t>(offset) ? offset : -1;
+}
+
+std::int32_t DosRead(std::int16_t handle, void *dest, std::int32_t length) {
+    if (handle < 0 || length < 0)
+        return -1;
+    char *bytes = static_cast<char *>(dest);
+    std::int32_t done = 0;
+    while (done < length) {
+        ssize_t n = read(handle, bytes + done, static_cast<std::size_t>(length - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::int32_t>(n);
+    }
+    return done;
+}
+
+void DosClose(std::int16_t handle) {
+    if (handle >= 0)
+        close(handle);
+}
+
+bool DosFileExists(const char *name) {
+    char local[LOCAL_NAME_SIZE];
+    return ResolveName(local, name) && IsRegularFile(local);
+}
+
+bool DosCurrentDirectory(char *dest, std::size_t size) {
+    return getcwd(dest, size) != nullptr;
+}
+
+bool DosFullPath(char *dest, std::size_t size, const char *path) {
+    char local[LOCAL_NAME_SIZE];
+    if (size < 2 || !LocalName(local, path))
+        return false;
+    std::size_t used = 0;
+    if (local[0] != '/') {
+        if (getcwd(dest, size) == nullptr)
+            return false;
+        used = std::strlen(dest);
+        if (used == 1) // the root
+            used = 0;
+    }
+    // Appends the steps one by one; ".." takes the last step back off.
+    const char *p = local;
+    while (*p != '\0') {
+        while (*p == '/')
+            ++p;
+        const char *end = p;
+        while (*end != '\0' && *end != '/')
+            ++end;
+        std::size_t length = static_cast<std::size_t>(end - p);
+        if (length == 0 || (length == 1 && p[0] == '.')) {
+            // nothing to add
+        } else if (length == 2 && p[0] == '.' && p[1] == '.') {
+            while (used > 0 && dest[used - 1] != '/')
+                --used;
+            if (used > 0)
+                --used;
+        } else {
+            if (used + 1 + length >= size)
+                return false;
+            dest[used++] = '/';
+            std::memcpy(dest + used, p, length);
+            used += length;
+        }
+        p = end;
+    }
+    // A name that ends in a separator names a directory, and keeps it.
+    bool trailing = IsSeparator(path[std::strlen(path) - 1]);
+    if (used == 0 || trailing) {
+        if (used + 1 >= size)
+            return false;
+        dest[used++] = '/';
+    }
+    dest[used] = '\0';
+    return true;
+}

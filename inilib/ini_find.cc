@@ -1,0 +1,119 @@
+// Finding a file of one kind: its name, whether it opens, and whether its
+// header is of that kind. A finder never leaves its file open.
+#include "dos_files.h"
+#include "inilib.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char EMPTY_NAME[] = "BREMPTY.INI";
+const char SINGLE_NAME[] = "BRSINGLE.INI";
+const char USER_NAME[] = "BRUSER.INI";
+const char NETWORK_NAME[] = "BRNET.INI";
+
+// Reads the header of an open file, closes the file and checks the pair;
+// copies the name on success.
+std::int16_t CheckKind(char (&dest)[INI_NAME_SIZE], const char (&name)[INI_NAME_SIZE],
+                       std::int16_t handle, std::uint8_t install_type, std::uint8_t file_type) {
+    IniFileHeader header;
+    std::int16_t result = ReadIniHeader(handle, &header);
+    DosClose(handle);
+    if (result != INI_OK)
+        return INI_READ_FAILED;
+    if (header.InstallType != install_type || header.INIFileType != file_type)
+        return INI_WRONG_KIND;
+    std::memcpy(dest, name, INI_NAME_SIZE);
+    return INI_OK;
+}
+
+std::int16_t FindInProgramDirectory(char (&dest)[INI_NAME_SIZE], const char *file_name,
+                                    std::int16_t open_failure, std::uint8_t install_type,
+                                    std::uint8_t file_type) {
+    dest[0] = '\0';
+    char name[INI_NAME_SIZE];
+    // A name too long to form is a file that cannot be opened.
+    if (!JoinPath(name, "", IniLibrary.programDirectory, file_name))
+        return open_failure;
+    std::int16_t handle = DosOpenReadOnly(name);
+    if (handle < 0)
+        return open_failure;
+    return CheckKind(dest, name, handle, install_type, file_type);
+}
+
+// The directory (length characters of text) joined with the user's file
+// name, a backslash between them unless the directory ends in one of the
+// separators; true when that names an existing file. A name that would pass
+// 65 characters is never formed.
+bool UserFileIn(char (&found)[INI_NAME_SIZE], const char *directory, std::size_t length,
+                const char *separators) {
+    found[0] = '\0';
+    if (length == 0)
+        return false;
+    bool separated = std::strchr(separators, directory[length - 1]) != nullptr;
+    if (length + (separated ? 0 : 1) + std::strlen(USER_NAME) > INI_NAME_MAX)
+        return false;
+    std::memcpy(found, directory, length);
+    found[length] = '\0';
+    if (!separated)
+        std::strcat(found, "\\");
+    std::strcat(found, USER_NAME);
+    return DosFileExists(found);
+}
+
+bool FindInCurrentDirectory(char (&found)[INI_NAME_SIZE]) {
+    char directory[INI_NAME_SIZE];
+    if (!DosCurrentDirectory(directory, sizeof directory))
+        return false;
+    return UserFileIn(found, directory, std::strlen(directory), "/\\");
+}
+
+// The first directory of the list (";" between directories) that holds the
+// user's file. Empty entries hold nothing.
+bool FindAlongList(char (&found)[INI_NAME_SIZE], const char *list) {
+    const char *p = list;
+    for (;;) {
+        const char *end = std::strchr(p, ';');
+        std::size_t length = end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p);
+        if (UserFileIn(found, p, length, "/\\:"))
+            return true;
+        if (end == nullptr)
+            return false;
+        p = end + 1;
+    }
+}
+
+} // namespace
+
+std::int16_t FindEmptyIni(char (&dest)[INI_NAME_SIZE]) {
+    return FindInProgramDirectory(dest, EMPTY_NAME, INI_CANNOT_OPEN, INSTALL_NONE, INI_FILE_EMPTY);
+}
+
+std::int16_t FindSingleIni(char (&dest)[INI_NAME_SIZE]) {
+    return FindInProgramDirectory(dest, SINGLE_NAME, INI_NOT_FOUND, INSTALL_SINGLE_USER,
+                                  INI_FILE_USER);
+}
+
+std::int16_t FindNetIni(char (&dest)[INI_NAME_SIZE]) {
+    return FindInProgramDirectory(dest, NETWORK_NAME, INI_NO_NETWORK_FILE, INSTALL_NETWORK,
+                                  INI_FILE_NETWORK);
+}
+
+std::int16_t FindUserIni(char (&dest)[INI_NAME_SIZE]) {
+    dest[0] = '\0';
+    char name[INI_NAME_SIZE];
+    JoinPath(name, "", nullptr, USER_NAME);
+    std::int16_t handle = DosOpenReadOnly(name);
+    if (handle < 0) {
+        // Not in the current directory by its bare name: searched for there
+        // by the directory's full path, then along BRUSER.
+        const char *list = std::getenv("BRUSER");
+        if (!FindInCurrentDirectory(name) && (list == nullptr || !FindAlongList(name, list)))
+            return INI_NOT_FOUND;
+        handle = DosOpenReadOnly(name);
+        if (handle < 0)
+            return INI_NOT_FOUND;
+    }
+    return CheckKind(dest, name, handle, INSTALL_NETWORK, INI_FILE_USER);
+}

@@ -1,0 +1,64 @@
+// Names of the library: the program directory and joined file names, each at
+// most 65 characters.
+#include "dos_files.h"
+#include "inilib.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// Appends text to dest at *used; false, leaving dest as it was, when the
+// name would pass 65 characters.
+bool Append(char (&dest)[INI_NAME_SIZE], std::size_t *used, const char *text) {
+    std::size_t length = strnlen(text, INI_NAME_SIZE);
+    if (*used + length > INI_NAME_MAX)
+        return false;
+    std::memcpy(dest + *used, text, length);
+    *used += length;
+    dest[*used] = '\0';
+    return true;
+}
+
+} // namespace
+
+std::int16_t ExtractPath(char (&dest)[INI_NAME_SIZE], const char *path) {
+    dest[0] = '\0';
+    std::size_t length = strnlen(path, INI_NAME_SIZE);
+    if (length > INI_NAME_MAX)
+        return INI_NOT_FOUND;
+    // A full path of at most 64 characters, or else the path as given.
+    if (!DosFullPath(dest, INI_NAME_SIZE - 1, path))
+        std::memcpy(dest, path, length + 1);
+    std::size_t cut = 0;
+    for (std::size_t i = 0; dest[i] != '\0'; ++i)
+        if (IsSeparator(dest[i]))
+            cut = i + 1;
+    dest[cut] = '\0';
+    return INI_OK;
+}
+
+bool JoinPath(char (&dest)[INI_NAME_SIZE], const char *drive, const char *directory,
+              const char *name) {
+    std::size_t used = 0;
+    dest[0] = '\0';
+    bool fits = true;
+    if (drive != nullptr) {
+        fits = fits && Append(dest, &used, drive);
+        if (fits && std::strlen(drive) == 1)
+            fits = Append(dest, &used, ":");
+    }
+    if (fits && directory != nullptr) {
+        fits = Append(dest, &used, directory);
+        if (fits && used > 0 && directory[0] != '\0' && !IsSeparator(dest[used - 1]))
+            fits = Append(dest, &used, "\\");
+    }
+    if (fits && name != nullptr)
+        fits = Append(dest, &used, name);
+    if (!fits)
+        dest[0] = '\0';
+    return fits;
+}

@@ -1,0 +1,23 @@
+#include "paged_printf.h"
+
+#include "keystroke.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::int16_t MessageCount = 0;
+
+int PagedPrintf(const char *format, ...) {
+    ++MessageCount;
+    if (MessageCount == 24) {
+        // The page so far must be on the screen while the program waits.
+        std::fflush(stdout);
+        WaitForKeystroke();
+        MessageCount = 0;
+    }
+    va_list values;
+    va_start(values, format);
+    int written = std::vprintf(format, values);
+    va_end(values);
+    return written;
+}

@@ -1,0 +1,132 @@
+// The paged printer at a real terminal: a wait (with no prompt and no echo)
+// before every 24th message, one keystroke per wait whatever bytes the key
+// sends, and the terminal's settings as they were after the run, also when
+// the program is interrupted during a wait.
+#include "testkit/ini/ini_fixture.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/tty/tmux_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+using testkit::ini::Description;
+using testkit::ini::Kind;
+
+bool shows(testkit::TmuxTerminal &t, const std::string &text) {
+    return t.screen().find(text) != std::string::npos;
+}
+
+class Paging : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir.mkdir("inst");
+        dir.mkdir("work");
+        program = dir.at("inst/setview");
+        ASSERT_EQ(symlink(SETVIEW_EXE, program.c_str()), 0);
+        // 53 messages of the fixed part, then 4 for each of five fonts: the
+        // 72nd message is the fifth font's ShortName.
+        Description d = testkit::ini::describe(Kind::SingleUser);
+        for (int i = 1; i <= 5; ++i)
+            d.fonts.push_back({static_cast<std::uint16_t>(i), "Font0" + std::to_string(i),
+                               "SHORT0" + std::to_string(i), 0});
+        testkit::ini::write(dir.at("work/f.ini"), d);
+        testkit::ini::write(dir.at("inst/BRSINGLE.INI"), d);
+    }
+    testkit::TerminalOptions options() { return {.cwd = dir.at("work")}; }
+
+    testkit::ScratchDir dir;
+    std::string program;
+};
+
+TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
+    testkit::TmuxTerminal t({program, "f.ini"}, options());
+    // Messages 1 to 23 at once; the 24th (MoneyDecimalPlaces) waits.
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << t.screen();
+    EXPECT_TRUE(t.running());
+
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_TRUE(shows(t, "MoneyDecimalPlaces:  2"));
+    EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
+    EXPECT_FALSE(shows(t, "beforex")) << "the key was echoed\n" << t.screen();
+
+    // An arrow key sends three bytes and is one keystroke: the wait before
+    // the 72nd message still holds.
+    t.press("Up");
+    ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_TRUE(shows(t, "StartingWindow:    0 (Draw)"));
+    EXPECT_FALSE(shows(t, "SHORT05")) << t.screen();
+
+    t.press("F5");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(shows(t, "CloseIniFile() -> 0.")) << t.screen();
+    EXPECT_FALSE(t.settings_before().empty());
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+TEST_F(Paging, UsageTextCountsTowardsThePage) {
+    testkit::TmuxTerminal t({program}, options());
+    // Six usage messages first: the wait comes before DecimalSeparator, then
+    // before the StandardDictionary's File line.
+    ASSERT_TRUE(t.wait_for_text("MoneyInfo")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_FALSE(shows(t, "DecimalSeparator")) << t.screen();
+    t.press("Escape");
+    ASSERT_TRUE(t.wait_for_text("StandardDictionary:\n")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_FALSE(shows(t, "AMERICAN.DIC")) << t.screen();
+    t.type("é");
+    ASSERT_TRUE(t.wait_for_text("AMERICAN.DIC")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_TRUE(t.running()) << "the second byte of the character was taken as a key";
+    t.press("Enter");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+struct StopCase {
+    const char *name;
+    std::function<void(testkit::TmuxTerminal &)> stop;
+    int exit_status;
+    // Ctrl-C interrupts the whole foreground job. A non-interactive shell
+    // whose job dies of it would die too, and take the terminal driver's
+    // record of the run with it: a shell that traps it runs the program and
+    // reports how it ended.
+    bool in_shell;
+    friend void PrintTo(const StopCase &x, std::ostream *os) { *os << x.name; }
+};
+
+class Interrupted : public Paging, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(Interrupted, DuringAWaitTheTerminalIsRestored) {
+    std::vector<std::string> argv = {program, "f.ini"};
+    if (GetParam().in_shell)
+        argv = {"/bin/sh", "-c", "trap : INT; \"$0\" f.ini", program};
+    testkit::TmuxTerminal t(argv, options());
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.wait_until_quiet(0.3);
+    GetParam().stop(t);
+    EXPECT_EQ(t.wait_exit(), GetParam().exit_status);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setview, Interrupted,
+    testing::Values(StopCase{"ctrl_c", [](auto &terminal) { terminal.press("C-c"); }, 128 + SIGINT,
+                             true},
+                    StopCase{"sigterm", [](auto &terminal) { terminal.signal_program(SIGTERM); },
+                             128 + SIGTERM, false},
+                    StopCase{"sighup", [](auto &terminal) { terminal.signal_program(SIGHUP); },
+                             128 + SIGHUP, false}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+} // namespace
