@@ -1,5 +1,6 @@
 #include "settings_report.h"
 
+#include "codepage_text.h"
 #include "paged_printf.h"
 
 #include <cstring>
@@ -7,17 +8,15 @@
 namespace {
 
 // A text field as printable text: the field up to its first zero byte, or
-// the whole field when it holds none.
+// the whole field when it holds none, in the terminal's characters.
 struct FieldText {
-    char text[130];
+    char text[129 * UTF8_BYTES_PER_CHARACTER + 1];
 };
 
 template <std::size_t N> FieldText Text(const char (&field)[N]) {
-    static_assert(N < sizeof(FieldText::text));
+    static_assert(N * UTF8_BYTES_PER_CHARACTER < sizeof(FieldText::text));
     FieldText out;
-    std::size_t length = strnlen(field, N);
-    std::memcpy(out.text, field, length);
-    out.text[length] = '\0';
+    ShowableText(field, strnlen(field, N), out.text, sizeof out.text);
     return out;
 }
 

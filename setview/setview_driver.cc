@@ -1,5 +1,6 @@
 #include "setview_driver.h"
 
+#include "codepage_text.h"
 #include "inilib.h"
 #include "paged_printf.h"
 #include "program_path.h"
@@ -91,6 +92,8 @@ int SetviewMain(int argc, char **argv) {
     result = ReadIniFileFixedLen(&FixedPart);
     if (result != 0)
         PagedPrintf("\nReadIniFileFixedLen() -> %d.", result);
+    // The records that follow are in the fixed part's code page too.
+    UseTextCodePage(result == 0 ? FixedPart.CodePage : 437, OutputTakesUtf8());
     ShowIniFixedPart(FixedPart);
     if (UserInfoWanted)
         ShowIniUserInfo(FixedPart.UserInfo);

@@ -1,0 +1,146 @@
+// The text fields' conversion from the file's code page to UTF-8: which
+// code page is used, what each byte becomes, and that the bytes pass
+// unchanged wherever the conversion does not apply.
+#include "codepage_text.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// What ShowableText makes of the bytes, with room for the widest result.
+std::string shown(const std::string &bytes) {
+    char out[200 * UTF8_BYTES_PER_CHARACTER + 1];
+    ShowableText(bytes.data(), bytes.size(), out, sizeof out);
+    return out;
+}
+
+// The bytes converted back from UTF-8 by iconv; "" when iconv refuses them.
+std::string back_from_utf8(const std::string &utf8, int code_page) {
+    iconv_t cd = iconv_open(("CP" + std::to_string(code_page)).c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return "";
+    std::string out(utf8.size(), '\0');
+    char *in = const_cast<char *>(utf8.data());
+    std::size_t in_left = utf8.size();
+    char *out_p = out.data();
+    std::size_t out_left = out.size();
+    std::size_t r = iconv(cd, &in, &in_left, &out_p, &out_left);
+    iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1))
+        return "";
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+class CodePageText : public testing::Test {
+  protected:
+    void TearDown() override { UseTextCodePage(437, false); }
+};
+
+struct ConversionCase {
+    const char *name;
+    std::int16_t code_page; // the file's CodePage
+    std::int16_t in_use;    // the code page the text is read in
+    std::string bytes;
+    std::string shown;
+    friend void PrintTo(const ConversionCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Conversion : public CodePageText, public testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(Conversion, ShowsTheCharactersOfTheCodePage) {
+    const ConversionCase &c = GetParam();
+    EXPECT_EQ(UseTextCodePage(c.code_page, true), c.in_use);
+    EXPECT_EQ(shown(c.bytes), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, Conversion,
+    testing::Values(ConversionCase{"cp437_umlaut", 437, 437, "M\x81ller", "Müller"},
+                    ConversionCase{"cp437_yen", 437, 437, "\x9D", "¥"},
+                    ConversionCase{"cp437_box_and_sharp_s", 437, 437, "\xC9\xCD\xBB \xE1", "╔═╗ ß"},
+                    ConversionCase{"cp850_o_slash", 850, 850, "\x9D", "Ø"},
+                    ConversionCase{"cp852_a_ogonek", 852, 852, "\xA5", "ą"},
+                    ConversionCase{"cp860_a_tilde", 860, 860, "\x84", "ã"},
+                    ConversionCase{"cp863_a_circumflex", 863, 863, "\x84", "Â"},
+                    ConversionCase{"cp865_o_slash", 865, 865, "\x9B", "ø"},
+                    ConversionCase{"cp866_cyrillic", 866, 866, "\x80", "А"},
+                    ConversionCase{"unknown_999_reads_as_437", 999, 437, "\x9D", "¥"},
+                    ConversionCase{"zero_reads_as_437", 0, 437, "\x81", "ü"},
+                    ConversionCase{"negative_reads_as_437", -1, 437, "\x81", "ü"},
+                    // iconv knows CP037, but it is EBCDIC, not a DOS code page.
+                    ConversionCase{"ebcdic_reads_as_437", 37, 437, "A\x9D", "A¥"},
+                    ConversionCase{"controls_pass_as_they_are", 437, 437, "\x01\x1A\x1B[0m\x7F\x81",
+                                   "\x01\x1A\x1B[0m\x7Fü"},
+                    ConversionCase{"undefined_byte_stays", 857, 857, "A\xD5\x80", "A\xD5Ç"},
+                    ConversionCase{"double_byte_character", 932, 932, "\x82\xA0!", "あ!"},
+                    ConversionCase{"double_byte_lead_at_the_end", 932, 932, "a\x82", "a\x82"},
+                    ConversionCase{"double_byte_lead_before_ascii", 932, 932, "\x82\x41",
+                                   "\x82\x41"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST_F(CodePageText, AsciiAndControlBytesPassUnchanged) {
+    std::string lower_half;
+    for (int b = 1; b < 0x80; ++b)
+        lower_half += static_cast<char>(b);
+    for (std::int16_t code_page : {437, 850, 852, 864, 865, 932}) {
+        UseTextCodePage(code_page, true);
+        EXPECT_EQ(shown(lower_half), lower_half) << "code page " << code_page;
+    }
+}
+
+TEST_F(CodePageText, UpperHalfBecomesValidUtf8ThatConvertsBack) {
+    std::string upper_half;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        upper_half += static_cast<char>(b);
+    for (std::int16_t code_page : {437, 850, 852, 860, 863, 865}) {
+        ASSERT_EQ(UseTextCodePage(code_page, true), code_page);
+        std::string utf8 = shown(upper_half);
+        EXPECT_GT(utf8.size(), upper_half.size()) << "code page " << code_page;
+        EXPECT_EQ(back_from_utf8(utf8, code_page), upper_half) << "code page " << code_page;
+    }
+}
+
+TEST_F(CodePageText, CopiesWhenNotConverting) {
+    EXPECT_EQ(UseTextCodePage(850, false), 0);
+    EXPECT_EQ(shown("M\x81ller \x9D\x01"), "M\x81ller \x9D\x01");
+}
+
+TEST_F(CodePageText, TakesOnlyTheGivenLength) {
+    UseTextCodePage(437, true);
+    const char field[] = {'\x81', '\x81', '\x81'}; // no terminator
+    char out[16];
+    ShowableText(field, 2, out, sizeof out);
+    EXPECT_STREQ(out, "üü");
+}
+
+TEST_F(CodePageText, WidestFieldFitsConverted) {
+    UseTextCodePage(437, true);
+    std::string path(128, '\xDB'); // a Path of 128 characters, 3 bytes each in UTF-8
+    std::string blocks;
+    for (int i = 0; i < 128; ++i)
+        blocks += "█";
+    char out[129 * UTF8_BYTES_PER_CHARACTER + 1];
+    ShowableText(path.data(), path.size(), out, sizeof out);
+    EXPECT_EQ(std::string(out), blocks);
+}
+
+TEST_F(CodePageText, ResultThatDoesNotFitStaysAsItWas) {
+    UseTextCodePage(437, true);
+    char out[8]; // room for the 7 bytes, not for the 8 of "Müller" and its zero
+    ShowableText("M\x81ller", 7, out, sizeof out);
+    EXPECT_STREQ(out, "M\x81ller");
+}
+
+TEST_F(CodePageText, LaterCodePageReplacesTheFormer) {
+    UseTextCodePage(850, true);
+    EXPECT_EQ(shown("\x9D"), "Ø");
+    UseTextCodePage(437, true);
+    EXPECT_EQ(shown("\x9D"), "¥");
+}
+
+} // namespace
