@@ -1,6 +1,7 @@
 // FAULTS' run from start to exit and its pager.
 #include "faults.h"
 
+#include "codepage_text.h"
 #include "key.h"
 #include "str.h"
 #include "terminal.h"
@@ -124,7 +125,7 @@ int openfiles() {
         infile = nullptr;
     }
     if (infile == nullptr) {
-        std::printf("%s %s", cannot_open_file, infilename);
+        std::printf("%s %s", cp_shown(cannot_open_file), infilename);
         return 0;
     }
     return 1;
@@ -138,7 +139,7 @@ void display_errors() {
     term_clear_screen();
     std::printf("\n");
     if (!is_slide_show)
-        std::printf("%s\n\n", errors_occured);
+        std::printf("%s\n\n", cp_shown(errors_occured));
     while (!std::feof(infile)) {
         if (std::fgets(line, LINE_READ_SIZE, infile) == nullptr)
             return;
@@ -147,14 +148,14 @@ void display_errors() {
             number = 0;
             temp[0] = '\0';
             scan_heading(line + 2, &number, temp, sizeof temp);
-            std::printf("%s ", file_number);
+            std::printf("%s ", cp_shown(file_number));
             std::printf("%2d      ", number);
-            std::printf("%s ", file_name);
-            std::fputs(temp, stdout);
+            std::printf("%s ", cp_shown(file_name));
+            std::fputs(cp_shown(temp), stdout);
             std::printf("\n");
             error_expected = 1;
         } else {
-            std::printf("%s", line);
+            std::printf("%s", cp_shown(line));
             if (is_slide_show)
                 std::printf("\n");
             else
@@ -166,7 +167,7 @@ void display_errors() {
             ++linenum;
         if (linenum > 19 && !error_expected) {
             linenum = 0;
-            std::printf("\n%s", press_any_key);
+            std::printf("\n%s", cp_shown(press_any_key));
             wait_for_key_hit();
             term_clear_screen();
             std::printf("\n");
@@ -224,6 +225,8 @@ int faults_main(int argc, char **argv) {
     // What goes to the screen is seen at once: a prompt before its wait.
     if (isatty(1))
         std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Code page 437 texts are shown in the terminal's UTF-8, if it has it.
+    cp_convert(cp_output_takes_utf8());
     mouse_on = static_cast<int16_t>(mouse_init(&mouse_ext));
     find_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "", program_path,
                       sizeof program_path);
@@ -239,7 +242,7 @@ int faults_main(int argc, char **argv) {
     if (openfiles()) {
         display_errors();
         if (linenum > 0) {
-            std::printf("\n%s", press_any_key);
+            std::printf("\n%s", cp_shown(press_any_key));
             wait_for_key_hit();
             term_clear_screen();
         }
