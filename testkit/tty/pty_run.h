@@ -1,0 +1,19 @@
+// Runs a built program with its standard output on a terminal, to see the
+// exact bytes it writes there: a pseudo-terminal without output processing
+// (a "\n" stays one byte), standard input from /dev/null, standard error
+// discarded, and no controlling terminal, so that nothing waits for a key.
+#pragma once
+
+#include "testkit/process.h"
+
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// Uses the options' cwd, env_set, env_unset and timeout_seconds; out holds
+// what the program wrote to the terminal.
+RunResult run_on_terminal(const std::string &program, const std::vector<std::string> &args,
+                          const RunOptions &options = {});
+
+} // namespace testkit
