@@ -1,0 +1,207 @@
+// FAULTS' code page 437 texts at a UTF-8 terminal: report lines, heading
+// words and the catalogue's texts shown in their characters, with the rows
+// counted by the lines' own bytes as before; and the bytes unchanged in a
+// pipe and in the C locale.
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/tty/pty_run.h"
+#include "testkit/tty/tmux_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const std::vector<std::string> utf8_locale = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                              "TERM=xterm-256color"};
+// LANG asks for UTF-8, but LC_ALL wins: the C locale.
+const std::vector<std::string> c_locale = {"LANG=C.UTF-8", "LC_ALL=C", "TERM=xterm-256color"};
+
+// A French catalogue, in code page 437.
+std::string catalogue() {
+    std::string s;
+    for (int i = 0; i < 60; ++i) {
+        std::string text = "texte " + std::to_string(i);
+        if (i == 39)
+            text = "Appuyez sur une touche \xAF";
+        if (i == 40)
+            text = "Impossible d'ouvrir le fichier \x82"
+                   "crit";
+        if (i == 41)
+            text = "N\xF8 de fichier:";
+        if (i == 42)
+            text = "Fichier nomm\x82:";
+        if (i == 52)
+            text = "Erreurs signal\x82"
+                   "es :";
+        s += "MSG" + std::to_string(i) + " " + text + "\r\n";
+    }
+    return s;
+}
+
+const std::string prompt = "Appuyez sur une touche »";
+const std::string heading = "Erreurs signalées :";
+
+// Line n of 79 characters: 81 bytes with its CR LF, which count one row, but
+// more than 81 bytes once converted.
+std::string wide_line(int n) {
+    std::string s = "Ligne " + std::to_string(n) + " \x84\x94\x81 ";
+    return s + std::string(79 - s.size(), '\xC4');
+}
+std::string wide_line_shown(int n) {
+    std::string s = "Ligne " + std::to_string(n) + " ";
+    std::size_t rule = 79 - s.size() - 4;
+    s += "äöü ";
+    for (std::size_t i = 0; i < rule; ++i)
+        s += "─";
+    return s;
+}
+
+// The bytes as a UTF-8 terminal should get them: every byte from 0x80 up as
+// its code page 437 character, every other byte as it is.
+std::string in_utf8(const std::string &bytes) {
+    iconv_t cd = iconv_open("UTF-8", "CP437");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return "no converter for code page 437";
+    std::string out;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out += c;
+            continue;
+        }
+        char in[1] = {c};
+        char utf8[8];
+        char *in_p = in;
+        char *out_p = utf8;
+        std::size_t in_left = 1;
+        std::size_t out_left = sizeof utf8;
+        iconv(cd, &in_p, &in_left, &out_p, &out_left);
+        out.append(utf8, static_cast<std::size_t>(out_p - utf8));
+    }
+    iconv_close(cd);
+    return out;
+}
+
+using Rows = std::vector<std::pair<int, std::string>>;
+
+// A whole 80x25 screen: the given rows, every other row blank.
+std::string screen_of(const Rows &rows) {
+    std::vector<std::string> all(25);
+    for (const auto &[row, text] : rows)
+        all[static_cast<std::size_t>(row)] = text;
+    std::string s;
+    for (const auto &r : all)
+        s += r + "\n";
+    return s;
+}
+
+class Cp437Texts : public testing::Test {
+  protected:
+    Cp437Texts() {
+        dir_.write("init.err", catalogue());
+        program_ = dir_.at("faults");
+        EXPECT_EQ(symlink(FAULTS_EXE, program_.c_str()), 0);
+    }
+
+    testkit::TmuxTerminal &start(const std::vector<std::string> &args) {
+        std::vector<std::string> argv{program_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        t_ = std::make_unique<testkit::TmuxTerminal>(
+            argv, testkit::TerminalOptions{.cwd = dir_.path(), .env = utf8_locale});
+        return *t_;
+    }
+
+    void expect_screen(const Rows &rows, const char *what) {
+        std::string expected = screen_of(rows);
+        bool seen = t_->wait_for([&](const std::string &s) { return s == expected; }, 20);
+        EXPECT_TRUE(seen) << what << ": expected\n"
+                          << expected << "but the screen shows\n"
+                          << t_->screen();
+    }
+
+    testkit::RunOptions run_options(const std::vector<std::string> &env) {
+        return {
+            .cwd = dir_.path(), .stdin_from_dev_null = true, .env_set = env, .timeout_seconds = 30};
+    }
+
+    testkit::ScratchDir dir_;
+    std::string program_;
+    std::unique_ptr<testkit::TmuxTerminal> t_;
+};
+
+TEST_F(Cp437Texts, RowsCountTheLinesOwnBytes) {
+    // Twenty lines of 79 characters fill one page in the ordinary mode, as
+    // they would in ASCII: the prompt comes after the twentieth.
+    std::string report;
+    Rows page = {{1, heading}};
+    for (int n = 1; n <= 21; ++n) {
+        report += wide_line(n) + "\r\n";
+        if (n <= 20)
+            page.emplace_back(2 + n, wide_line_shown(n));
+    }
+    dir_.write("r.err", report);
+    auto &t = start({"r.err", "1"});
+    page.emplace_back(24, prompt);
+    expect_screen(page, "page 1");
+    t.wait_until_quiet(0.4);
+    EXPECT_TRUE(t.running());
+    t.press("Enter");
+    expect_screen({{1, wide_line_shown(21)}, {3, prompt}}, "page 2");
+    t.press("Enter");
+    EXPECT_EQ(t.wait_exit(20), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+TEST_F(Cp437Texts, HeadingLineShowsItsLabelsAndWord) {
+    dir_.write("r.err", "->  3 GR\x99SSE.PIC\r\n\xC9\xCD\xCD\xBB Fen\x88tre\r\n");
+    auto &t = start({"r.err"});
+    expect_screen(
+        {{1, "N° de fichier:  3      Fichier nommé: GRÖSSE.PIC"}, {2, "╔══╗ Fenêtre"}, {5, prompt}},
+        "the only page");
+    t.press("Enter");
+    EXPECT_EQ(t.wait_exit(20), 0);
+}
+
+TEST_F(Cp437Texts, OpenFailureShowsItsTextAndTheNameAsGiven) {
+    // The report's name comes from the command line, already in UTF-8.
+    auto &t = start({"Bericht-ü.err"});
+    EXPECT_EQ(t.wait_exit(20), 0);
+    expect_screen({{0, "Impossible d'ouvrir le fichier écrit Bericht-ü.err"}}, "the failure");
+}
+
+TEST_F(Cp437Texts, PipeAndCLocaleTerminalGetTheBytes) {
+    dir_.write("r.err", "->  3 GR\x99SSE.PIC\r\n" + wide_line(1) + "\r\nM\x81ller\r\n");
+    auto piped_utf8 = testkit::run(program_, {"r.err", "1"}, run_options(utf8_locale));
+    auto piped_c = testkit::run(program_, {"r.err", "1"}, run_options(c_locale));
+    EXPECT_EQ(piped_utf8.exit_code, 0);
+    EXPECT_EQ(piped_utf8.out, "\nErreurs signal\x82"
+                              "es :\n\n"
+                              "N\xF8 de fichier:  3      Fichier nomm\x82: GR\x99SSE.PIC\n" +
+                                  wide_line(1) + "\r\nM\x81ller\r\n\nAppuyez sur une touche \xAF");
+    EXPECT_EQ(piped_c.out, piped_utf8.out);
+
+    auto shown = testkit::run_on_terminal(program_, {"r.err", "1"}, run_options(c_locale));
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_NE(shown.out.find("M\x81ller\r\n"), std::string::npos);
+    EXPECT_NE(shown.out.find("\nAppuyez sur une touche \xAF"), std::string::npos);
+}
+
+TEST_F(Cp437Texts, Utf8TerminalGetsOnlyTheTextsConverted) {
+    // The same run at a terminal in the C locale and in a UTF-8 one: every
+    // byte from 0x80 up comes from the report or the catalogue, so the one
+    // output is the other with each such byte converted, screen clearing
+    // and all else unchanged.
+    dir_.write("r.err", "->  3 GR\x99SSE.PIC\r\n" + wide_line(1) + "\r\nM\x81ller\r\n");
+    for (const char *mode : {"0", "1"}) {
+        auto c = testkit::run_on_terminal(program_, {"r.err", mode}, run_options(c_locale));
+        auto utf8 = testkit::run_on_terminal(program_, {"r.err", mode}, run_options(utf8_locale));
+        EXPECT_EQ(utf8.exit_code, 0);
+        EXPECT_EQ(utf8.out, in_utf8(c.out)) << "mode " << mode;
+        EXPECT_NE(utf8.out, c.out);
+    }
+}
+
+} // namespace
