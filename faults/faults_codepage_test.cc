@@ -150,6 +150,7 @@ TEST_F(Cp437Texts, RowsCountTheLinesOwnBytes) {
     EXPECT_TRUE(t.running());
     t.press("Enter");
     expect_screen({{1, wide_line_shown(21)}, {3, prompt}}, "page 2");
+    t.wait_until_quiet(0.4);
     t.press("Enter");
     EXPECT_EQ(t.wait_exit(20), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());
@@ -161,6 +162,7 @@ TEST_F(Cp437Texts, HeadingLineShowsItsLabelsAndWord) {
     expect_screen(
         {{1, "N° de fichier:  3      Fichier nommé: GRÖSSE.PIC"}, {2, "╔══╗ Fenêtre"}, {5, prompt}},
         "the only page");
+    t.wait_until_quiet(0.4);
     t.press("Enter");
     EXPECT_EQ(t.wait_exit(20), 0);
 }

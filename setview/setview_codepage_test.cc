@@ -135,10 +135,12 @@ TEST_F(TextFields, CodePageThatIconvDoesNotKnowReadsAs437) {
     testkit::ini::write(dir.at("f.ini"), accented(999));
     testkit::TmuxTerminal t({program, "f.ini", "-info"}, terminal_options());
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.wait_until_quiet(0.3);
     EXPECT_TRUE(shows(t, "\n   CodePage:          999\n")) << t.screen();
     EXPECT_TRUE(shows(t, "\n      MonetarySymbol:      ╛\n")) << t.screen();
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
+    t.wait_until_quiet(0.3);
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_TRUE(shows(t, "\n      UserName:           S¢ren ¥stergaard\n")) << t.screen();
