@@ -4,8 +4,9 @@
 // unchanged, byte for byte. Rows are still counted by the text's own bytes.
 //
 // Only bytes 0x80 to 0xFF are converted: ASCII and control bytes always pass
-// as they are. Nothing here allocates (iconv keeps its one converter in
-// static storage) or prints; a conversion that fails shows the text as it is.
+// as they are. Nothing here allocates or prints; the one iconv converter is
+// opened once and kept in static storage, and a conversion that fails shows
+// the text as it is.
 #pragma once
 
 #include <cstddef>
