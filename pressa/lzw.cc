@@ -185,6 +185,11 @@ void lzw_put_byte(unsigned char byte, OutStream *output) {
         lzw_check_rate(output);
 }
 
+void lzw_put_block(const unsigned char *bytes, std::size_t count, OutStream *output) {
+    for (std::size_t i = 0; i < count; ++i)
+        lzw_put_byte(bytes[i], output);
+}
+
 int64_t lzw_finish(OutStream *output) {
     if (!awaiting_first)
         lzw_emit_code(prefix_code, output);

@@ -11,6 +11,7 @@
 
 #include "out_stream.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Resets the encoder and writes the header byte.
@@ -19,6 +20,10 @@ void lzw_start(OutStream *output);
 // Takes one input byte (0 to 255); emits at most one dictionary code and,
 // at a rate check, possibly the clear code.
 void lzw_put_byte(unsigned char byte, OutStream *output);
+
+// Takes a block of input bytes: the same as lzw_put_byte for each of them in
+// turn, only faster.
+void lzw_put_block(const unsigned char *bytes, std::size_t count, OutStream *output);
 
 // Emits the pending code and the last, partial group. Returns the number of
 // bytes written, the header included.
