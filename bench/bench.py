@@ -205,7 +205,9 @@ def throughput_table(rate, peak, files, streams):
                                    ("unpressa", "compress -dc", None),
                                    ("compress -dc", "compress -dc", None)):
             key = (tool, kind)
-            ratio = rate[key] / rate[(peer, kind)]
+            if key not in rate:
+                continue
+            ratio = rate[key] / rate[(peer, kind)] if (peer, kind) in rate else float("nan")
             sized = f"{os.path.getsize(streams[stream]) / size:.3f}" if stream else ""
             rows.append(f"| {kind} | {tool} | {rate[key]:.1f} | {ratio:.2f} | "
                         f"{peak[key] / 1024:.2f} | {sized} |")
@@ -280,6 +282,8 @@ def main():
     ap.add_argument("--mib", type=int, default=32, help="MiB of each kind")
     ap.add_argument("--scale-gib", type=float, default=5)
     ap.add_argument("--skip", default="", help="comma-separated: timing,callgrind,micro,scale")
+    ap.add_argument("--tools", default="", help="time only these, comma-separated (e.g. "
+                    "'unpressa,compress -dc'); the table then shows only their rows")
     args = ap.parse_args()
     skip = set(filter(None, args.skip.split(",")))
 
@@ -291,8 +295,11 @@ def main():
         streams = make_streams(tools, files, folder)
         os.sched_setaffinity(0, {args.cpu})
         if "timing" not in skip:
-            rate, peak = measure(commands(tools, files, streams), args.mib * MIB, args.rounds,
-                                 folder)
+            cmds = commands(tools, files, streams)
+            if args.tools:
+                wanted = args.tools.split(",")
+                cmds = {k: v for k, v in cmds.items() if k[0] in wanted}
+            rate, peak = measure(cmds, args.mib * MIB, args.rounds, folder)
             print(f"Throughput, {args.mib} MiB of each kind (medians of {args.rounds} interleaved "
                   "rounds in random order; size is the compressed size over the original):\n")
             print(throughput_table(rate, peak, files, streams), "\n", flush=True)

@@ -29,8 +29,12 @@ std::string text_sample() {
     return s;
 }
 
+// A large program that every machine that builds this has, and not this
+// benchmark itself, whose bytes change with every build.
 std::string executable_sample() {
-    std::ifstream f("/proc/self/exe", std::ios::binary);
+    std::ifstream f("/usr/bin/cmake", std::ios::binary);
+    if (!f)
+        f.open("/proc/self/exe", std::ios::binary);
     std::string exe((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::string s;
     while (s.size() < SAMPLE)

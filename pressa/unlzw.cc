@@ -48,11 +48,15 @@ int group_bytes;  // bytes read of the current group
 int padding_left; // bytes of a cut-short group still to skip
 int64_t runs;
 
-// Where the codes of a run stand: kept apart so that the loop over whole
-// groups can hold them in registers.
+// Where the codes of a run stand, with what the next code needs of the one
+// before it: kept apart so that the loop over whole groups can hold it all
+// in registers.
 struct RunState {
-    int position;      // position of the next code in its run, from 1
-    int previous_code; // the code before this one in the run
+    int position;                // position of the next code in its run, from 1
+    int previous_code;           // the code before this one in the run
+    std::size_t previous_length; // its string's length
+    uint64_t previous_head;      // its string's first bytes
+    uint64_t previous_at;        // where its string was just restored
 };
 RunState run;
 
@@ -82,37 +86,62 @@ bool drain_new_bytes(UnlzwSink *sink) {
     return !sink->failed;
 }
 
-// Makes room for the longest string: drains what is new and keeps the
-// latest HISTORY bytes at the front of the buffer.
-void make_room(UnlzwSink *sink) {
+// The sink's fill level, held apart from it while codes are taken so that
+// it can stay in registers (the restored bytes could alias it otherwise).
+struct Restored {
+    UnlzwSink *sink;
+    unsigned char *buffer;
+    std::size_t used;
+    uint64_t base;
+};
+
+Restored restored_view(UnlzwSink *sink) {
+    return {sink, sink->buffer, sink->used, sink->base};
+}
+
+void store_view(const Restored &to) {
+    to.sink->used = to.used;
+    to.sink->base = to.base;
+}
+
+// Room for the strings of a whole group, the longest possible each.
+constexpr std::size_t GROUP_ROOM = GROUP_CODES * LONGEST_STRING + COPY_CHUNK;
+
+// Makes room for a group's strings: drains what is new and keeps the latest
+// HISTORY bytes at the front of the buffer.
+inline void make_room(Restored &to) {
+    if (UNLZW_SINK_BUFFER_SIZE - to.used >= GROUP_ROOM)
+        return;
+    UnlzwSink *sink = to.sink;
+    store_view(to);
     drain_new_bytes(sink);
     std::size_t keep = sink->used < HISTORY ? sink->used : HISTORY;
     std::memmove(sink->buffer, sink->buffer + sink->used - keep, keep);
     sink->base += sink->used - keep;
     sink->used = keep;
     sink->drained = keep;
+    to = restored_view(sink);
 }
 
-// Restores the string of a valid code at the end of the sink. Its first
-// eight bytes come from head_of, which is held apart from the restored bytes:
-// copying short strings from bytes written a moment ago would wait for those
-// writes to reach memory. The rest is copied from where the string was last
-// restored, all but its last byte (a code may name the entry it has just
-// created, whose last byte is only now written); when the sink no longer
-// holds it, the string is written back to front along its prefixes.
-inline void put_string(int code, UnlzwSink *sink) {
-    if (UNLZW_SINK_BUFFER_SIZE - sink->used < LONGEST_STRING + COPY_CHUNK)
-        make_room(sink);
+// Restores the string of a valid code at the end of the sink, which has
+// room for it, and makes it the previous code. Its first eight bytes come
+// from head_of, held apart from the restored bytes: copying short strings
+// from bytes written a moment ago would wait for those writes to reach
+// memory. The rest is copied from where the string was last restored, all
+// but its last byte (a code may name the entry it has just created, whose
+// last byte is only now written); when the sink no longer holds it, the
+// string is written back to front along its prefixes.
+inline void put_string(int code, RunState &r, Restored &to) {
     std::size_t length = length_of[code];
-    unsigned char *out = sink->buffer + sink->used;
     uint64_t head = head_of[code];
+    unsigned char *out = to.buffer + to.used;
     std::memcpy(out, &head, sizeof head);
     if (length > HEAD_BYTES) {
-        uint64_t from = seen_at[code] - sink->base;
-        if (from < sink->used) {
+        uint64_t from = seen_at[code] - to.base;
+        if (from < to.used) {
             // The source ends before out, so chunks read past the string's
             // end only read bytes that do not matter.
-            const unsigned char *in = sink->buffer + from;
+            const unsigned char *in = to.buffer + from;
             std::size_t n = HEAD_BYTES;
             do {
                 std::memcpy(out + n, in + n, COPY_CHUNK);
@@ -129,21 +158,25 @@ inline void put_string(int code, UnlzwSink *sink) {
             *at = static_cast<unsigned char>(c);
         }
     }
-    seen_at[code] = sink->base + sink->used;
-    sink->used += length;
+    uint64_t at = to.base + to.used;
+    seen_at[code] = at;
+    to.used += length;
+    r.previous_code = code;
+    r.previous_length = length;
+    r.previous_head = head;
+    r.previous_at = at;
 }
 
 // Takes one code (not a clear code ending the run) at the current position.
 // Returns false and sets failure when the code cannot stand there.
-inline bool take_code(int code, RunState &r, UnlzwSink *sink) {
+inline bool take_code(int code, RunState &r, Restored &to) {
     if (r.position == 1) {
         if (code >= CLEAR) {
             failure = UNLZW_BAD_FIRST_CODE;
             return false;
         }
-        put_string(code, sink);
-        r.previous_code = code;
         ++r.position;
+        put_string(code, r, to);
         return true;
     }
     // The code at position k creates entry 255 + k while that is at most 4095,
@@ -154,21 +187,17 @@ inline bool take_code(int code, RunState &r, UnlzwSink *sink) {
             failure = UNLZW_UNKNOWN_CODE;
             return false;
         }
-        int previous = r.previous_code;
-        std::size_t previous_length = length_of[previous];
-        uint64_t previous_head = head_of[previous];
-        uint64_t first = (code == created ? previous_head : head_of[code]) & 0xFF;
-        prefix_of[created] = static_cast<uint16_t>(previous);
+        uint64_t first = (code == created ? r.previous_head : head_of[code]) & 0xFF;
+        prefix_of[created] = static_cast<uint16_t>(r.previous_code);
         last_byte_of[created] = static_cast<unsigned char>(first);
-        length_of[created] = static_cast<uint16_t>(previous_length + 1);
-        head_of[created] =
-            previous_head | (previous_length < HEAD_BYTES ? first << (8 * previous_length) : 0);
+        length_of[created] = static_cast<uint16_t>(r.previous_length + 1);
+        head_of[created] = r.previous_head |
+                           (r.previous_length < HEAD_BYTES ? first << (8 * r.previous_length) : 0);
         // Its string is the previous one's and the byte restored after it.
-        seen_at[created] = seen_at[previous];
+        seen_at[created] = r.previous_at;
         ++r.position;
     }
-    put_string(code, sink);
-    r.previous_code = code;
+    put_string(code, r, to);
     return true;
 }
 
@@ -184,49 +213,63 @@ inline uint64_t load_le64(const unsigned char *p) {
     return v; // the machines this builds for are little-endian
 }
 
+constexpr int GROUP_DAMAGED = -1;
+
+// Takes the codes of one whole group of W-bit codes. Returns GROUP_CODES,
+// or the index of a clear code that ends the run (the rest of the group is
+// padding), or GROUP_DAMAGED with failure set.
+template <int W> inline int take_group(const unsigned char *at, RunState &r, Restored &to) {
+    constexpr uint64_t MASK = (uint64_t{1} << W) - 1;
+#pragma GCC unroll 8
+    for (int j = 0; j < GROUP_CODES; ++j) {
+        int code = static_cast<int>((load_le64(at + (j * W >> 3)) >> (j * W & 7)) & MASK);
+        if (code == CLEAR && r.position > 1)
+            return j;
+        if (!take_code(code, r, to))
+            return GROUP_DAMAGED;
+    }
+    return GROUP_CODES;
+}
+
 // Decodes whole groups while at least a group and its read-ahead are left
 // and no group is under way; returns false on a damaged stream.
 bool take_groups(const unsigned char *&at, const unsigned char *end, UnlzwSink *sink) {
     RunState r = run;
+    Restored to = restored_view(sink);
     int w = width;
     bool ok = true;
     while (static_cast<std::size_t>(end - at) >= GROUP_READ) {
-        uint32_t mask = (1u << w) - 1;
-        int j = 0;
-        for (; j < GROUP_CODES; ++j) {
-            int bit = j * w;
-            int code = static_cast<int>((load_le64(at + (bit >> 3)) >> (bit & 7)) & mask);
-            if (code == CLEAR && r.position > 1) {
-                // The rest of CLEAR's byte is zero; the rest of its group is
-                // padding that means nothing.
-                int last_bit = bit + w;
-                int byte_end = (last_bit + 7) >> 3;
-                if ((last_bit & 7) != 0 && (at[byte_end - 1] >> (last_bit & 7)) != 0) {
-                    failure = UNLZW_STRAY_BITS;
-                    ok = false;
-                    break;
-                }
-                at += w;
-                start_run();
-                r = run;
-                break;
-            }
-            if (!take_code(code, r, sink)) {
-                ok = false;
-                break;
-            }
-        }
-        if (!ok)
+        make_room(to);
+        int taken = w == 9    ? take_group<9>(at, r, to)
+                    : w == 10 ? take_group<10>(at, r, to)
+                    : w == 11 ? take_group<11>(at, r, to)
+                              : take_group<12>(at, r, to);
+        if (taken == GROUP_DAMAGED) {
+            ok = false;
             break;
-        if (j == GROUP_CODES) {
+        }
+        if (taken == GROUP_CODES) {
             at += w;
             w = width_at(r.position);
-        } else {
-            w = width;
+            continue;
         }
+        // The rest of CLEAR's byte is zero; the rest of its group is padding
+        // that means nothing.
+        int last_bit = (taken + 1) * w;
+        if ((last_bit & 7) != 0 && (at[last_bit >> 3] >> (last_bit & 7)) != 0) {
+            failure = UNLZW_STRAY_BITS;
+            ok = false;
+            break;
+        }
+        at += w;
+        run = r;
+        start_run();
+        r = run;
+        w = width;
     }
     run = r;
     width = w;
+    store_view(to);
     return ok;
 }
 
@@ -253,7 +296,7 @@ void unlzw_start() {
     bits = 0;
     bit_count = 0;
     padding_left = 0;
-    run.previous_code = 0;
+    run = RunState{};
     runs = 0;
     start_run();
 }
@@ -299,7 +342,11 @@ UnlzwResult unlzw_feed(const unsigned char *bytes, std::size_t count, UnlzwSink 
                 start_run();
                 break;
             }
-            if (!take_code(code, run, sink))
+            Restored to = restored_view(sink);
+            make_room(to);
+            bool taken = take_code(code, run, to);
+            store_view(to);
+            if (!taken)
                 return fail(failure);
             if (++group_codes == GROUP_CODES) {
                 group_codes = 0;
