@@ -29,13 +29,13 @@ uint16_t hash_codes[HASH_SIZE]; // only read where a key is stored
 // codes, and hash_keys is not kept. When a key 0 does go elsewhere, the run's
 // insertions are replayed into hash_keys, which serves the rest of the run.
 //
-// The index: open addressing with linear probing over 8192 slots. The slot
+// The index: open addressing with linear probing over 32768 slots. The slot
 // of "code p, then byte c" is 2p XOR a scramble of c, so a lookup waits only
 // for one XOR after the previous one; that is why the slots keep their codes
 // doubled. A key is told by its byte and its distance from its first slot,
 // which together give back p; a distance that would not fit moves the run to
 // hash_keys as a key 0 does.
-constexpr int INDEX_BITS = 13;
+constexpr int INDEX_BITS = 15;
 constexpr uint32_t INDEX_MASK = (1u << INDEX_BITS) - 1;
 constexpr uint32_t FREE_TAG = 0xFFFF;
 constexpr uint32_t TAG_STEP = 1 << 8;          // the distance's unit in a tag
