@@ -32,7 +32,7 @@ uint16_t hash_codes[HASH_SIZE]; // only read where a key is stored
 // The index: open addressing with linear probing over 32768 slots. The slot
 // of "code p, then byte c" is 2p XOR a scramble of c, so a lookup waits only
 // for one XOR after the previous one; that is why the slots keep their codes
-// doubled. A key is told by its byte and its distance from its first slot,
+// as 8p, the byte offset of 2p. A key is told by its byte and its distance from its first slot,
 // which together give back p; a distance that would not fit moves the run to
 // hash_keys as a key 0 does.
 constexpr int INDEX_BITS = 15;
@@ -42,7 +42,7 @@ constexpr uint32_t TAG_STEP = 1 << 8;          // the distance's unit in a tag
 constexpr uint32_t LAST_TAG_DISTANCE = 0xFE00; // tags at or past this are not stored
 struct IndexSlot {
     uint16_t tag;   // byte + 256 * distance, or FREE_TAG
-    uint16_t code2; // twice the entry's code
+    uint16_t code8; // the entry's code times 8
 };
 IndexSlot match_index[1 << INDEX_BITS];
 constexpr int KEY_SHIFT = 12;   // a key is byte << 12 | prefix
@@ -200,6 +200,12 @@ void replay_into_hash_keys() {
 
 // The byte's part of a slot, scrambled: it costs nothing while the prefix
 // is still being looked up.
+inline uint16_t read_u16(const unsigned char *p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 inline uint32_t scramble(uint32_t byte) {
     return (byte * 0x9E3779B1u) >> (32 - INDEX_BITS);
 }
@@ -208,7 +214,13 @@ inline uint32_t scramble(uint32_t byte) {
 // compiler can keep in registers; load() and store() move it to and from the
 // static state, which the rate check, the clear and the end work on.
 struct BlockCoder {
+    // Room the output buffer keeps free for the group being packed, whose
+    // eight-byte stores reach past its end.
+    static constexpr std::size_t GROUP_ROOM = 2 * GROUP_BUFFER_SIZE;
+    static constexpr std::size_t NOT_HELD = ~std::size_t{0};
+
     OutStream *output;
+    unsigned char *out; // the output buffer; the group is packed in place
     uint32_t prefix;
     int next;
     int width;
@@ -220,9 +232,15 @@ struct BlockCoder {
     int64_t written;  // out_count
     int64_t in_base;  // in_count before the block's first byte
     int64_t check_at; // index of the byte whose code runs the rate check
+    // Where in the output buffer the latest group of each width went since
+    // group_buffer was last brought up to date: it is only needed at a clear
+    // and at the end, and reading each group back as it completes would wait
+    // for its stores.
+    std::size_t latest_group[LARGEST_WIDTH - FIRST_WIDTH + 1];
 
-    void load(OutStream *out, std::size_t at) {
-        output = out;
+    void load(OutStream *stream, std::size_t at) {
+        output = stream;
+        out = stream->buffer;
         prefix = prefix_code;
         next = next_code;
         width = code_width;
@@ -230,14 +248,32 @@ struct BlockCoder {
         fill = group_bits >> 3;
         pending_bits = group_bits & 7;
         pending = group_packing[fill] & LOW_MASK[pending_bits];
-        used = out->used;
+        if (OUT_STREAM_BUFFER_SIZE - stream->used < GROUP_ROOM)
+            out_flush(stream);
+        used = stream->used;
+        std::memcpy(out + used, group_packing, 2 * 8);
         written = out_count;
         in_base = in_count - static_cast<int64_t>(at);
         check_at = next_check - in_base - 1;
+        for (std::size_t &g : latest_group)
+            g = NOT_HELD;
+    }
+
+    // The groups go into group_buffer in the order they were written: all of
+    // them since the last time belong to one run, whose widths only grow.
+    void update_group_buffer() {
+        for (int w = FIRST_WIDTH; w <= LARGEST_WIDTH; ++w) {
+            std::size_t &g = latest_group[w - FIRST_WIDTH];
+            if (g != NOT_HELD)
+                std::memcpy(group_buffer, out + g, static_cast<std::size_t>(w));
+            g = NOT_HELD;
+        }
     }
 
     // Saves the state as it stands after the bytes before index at.
-    void store(std::size_t at) const {
+    void store(std::size_t at) {
+        update_group_buffer();
+        std::memcpy(group_packing, out + used, 2 * 8);
         prefix_code = static_cast<uint16_t>(prefix);
         next_code = static_cast<int16_t>(next);
         code_width = static_cast<int16_t>(width);
@@ -253,7 +289,7 @@ struct BlockCoder {
     void emit(uint32_t code) {
         pending |= static_cast<uint64_t>(code) << pending_bits;
         pending_bits += width;
-        store_le64(group_packing + fill, pending);
+        store_le64(out + used + fill, pending);
         int complete = pending_bits >> 3;
         fill += complete;
         pending >>= 8 * complete;
@@ -262,23 +298,22 @@ struct BlockCoder {
             end_group();
     }
 
-    // The group is complete: it goes out and into group_buffer, and the width
-    // grows here if it grows at all, since the limits fall on group ends.
+    // The group is complete and counts as written; the width grows here if
+    // it grows at all, since the limits fall on group ends.
     void end_group() {
-        if (OUT_STREAM_BUFFER_SIZE - used < 2 * GROUP_BUFFER_SIZE) {
-            output->used = used;
-            out_flush(output);
-            used = output->used;
-        }
-        std::memcpy(output->buffer + used, group_packing, 2 * 8);
+        latest_group[width - FIRST_WIDTH] = used;
         used += static_cast<std::size_t>(width);
-        std::memcpy(group_buffer, group_packing, 8);
-        std::memcpy(group_buffer + width - 8, group_packing + width - 8, 8);
         written += width;
         fill = 0;
         if (next > limit) {
             ++width;
             limit = width_limit_of(width);
+        }
+        if (OUT_STREAM_BUFFER_SIZE - used < GROUP_ROOM) {
+            update_group_buffer();
+            output->used = used;
+            out_flush(output);
+            used = output->used;
         }
     }
 
@@ -301,41 +336,44 @@ std::size_t code_with_index(const unsigned char *bytes, std::size_t count, std::
                             OutStream *output) {
     BlockCoder k;
     k.load(output, at);
-    uint32_t prefix2 = k.prefix << 1;
+    // Slots are addressed by their byte offset, which saves the load that
+    // follows each lookup a scaling step.
+    const unsigned char *table = reinterpret_cast<const unsigned char *>(match_index);
+    uint32_t prefix8 = k.prefix << 3;
     for (; at < count; ++at) {
         uint32_t byte = bytes[at];
-        uint32_t slot = prefix2 ^ scramble(byte);
+        uint32_t offset = prefix8 ^ scramble(byte) << 2;
         uint32_t tag = byte;
-        IndexSlot entry = match_index[slot];
-        if (entry.tag == tag) {
-            prefix2 = entry.code2;
+        uint16_t entry_tag = read_u16(table + offset);
+        if (entry_tag == tag) {
+            prefix8 = read_u16(table + offset + 2);
             continue;
         }
         bool found = false;
-        while (entry.tag != FREE_TAG && tag < LAST_TAG_DISTANCE) {
-            slot = (slot + 1) & INDEX_MASK;
+        while (entry_tag != FREE_TAG && tag < LAST_TAG_DISTANCE) {
+            offset = (offset + sizeof(IndexSlot)) & (INDEX_MASK * sizeof(IndexSlot));
             tag += TAG_STEP;
-            entry = match_index[slot];
-            if (entry.tag == tag) {
+            entry_tag = read_u16(table + offset);
+            if (entry_tag == tag) {
                 found = true;
                 break;
             }
         }
         if (found) {
-            prefix2 = entry.code2;
+            prefix8 = read_u16(table + offset + 2);
             continue;
         }
-
-        uint32_t prefix = prefix2 >> 1;
+        uint32_t slot = offset / sizeof(IndexSlot);
+        uint32_t prefix = prefix8 >> 3;
         k.emit(prefix);
-        prefix2 = byte << 1;
+        prefix8 = byte << 3;
         bool moved = false;
         if (k.next < CODE_LIMIT) {
             uint32_t key = byte << KEY_SHIFT | prefix;
             entry_keys[k.next] = static_cast<int32_t>(key);
-            if (entry.tag == FREE_TAG) {
+            if (entry_tag == FREE_TAG) {
                 match_index[slot] = {static_cast<uint16_t>(tag),
-                                     static_cast<uint16_t>(k.next << 1)};
+                                     static_cast<uint16_t>(k.next << 3)};
             } else {
                 moved = true; // its first slot is too far away: the index gives up
             }
@@ -350,17 +388,17 @@ std::size_t code_with_index(const unsigned char *bytes, std::size_t count, std::
                 replay_into_hash_keys();
             }
         }
-        k.prefix = prefix2 >> 1;
+        k.prefix = byte;
         if (static_cast<int64_t>(at) >= k.check_at && !k.check_rate(at)) {
             moved = false; // the clear starts a new run, with the index
-            prefix2 = k.prefix << 1;
+            prefix8 = k.prefix << 3;
         }
         if (moved) {
             k.store(at + 1);
             return at + 1;
         }
     }
-    k.prefix = prefix2 >> 1;
+    k.prefix = prefix8 >> 3;
     k.store(at);
     return at;
 }
