@@ -329,74 +329,120 @@ struct BlockCoder {
 
 static_assert(OUT_STREAM_BUFFER_SIZE >= 4 * GROUP_BUFFER_SIZE);
 
+// Where a key that is not in the index would go: the slot's byte offset and
+// tag, and whether it can (the slot is free and not too far).
+struct IndexPlace {
+    uint32_t offset;
+    uint32_t tag;
+    bool free;
+};
+
+// Follows the probe of the byte after the prefix from its first slot, at
+// offset, which holds another key. Returns true with the entry's code times
+// 8 in found8, or false with its place.
+inline bool probe_index(const unsigned char *table, uint32_t offset, uint32_t byte,
+                        uint32_t &found8, IndexPlace &place) {
+    uint32_t tag = byte;
+    uint32_t entry_tag = read_u16(table + offset);
+    while (entry_tag != tag) {
+        if (entry_tag == FREE_TAG || tag >= LAST_TAG_DISTANCE) {
+            place = {offset, tag, entry_tag == FREE_TAG};
+            return false;
+        }
+        offset = (offset + sizeof(IndexSlot)) & (INDEX_MASK * sizeof(IndexSlot));
+        tag += TAG_STEP;
+        entry_tag = read_u16(table + offset);
+    }
+    found8 = read_u16(table + offset + 2);
+    return true;
+}
+
+// Enters the byte after prefix, which the index does not hold, at its place;
+// true when the run moved to hash_keys instead.
+inline bool enter_entry(BlockCoder &k, unsigned char *table, uint32_t byte, uint32_t prefix,
+                        const IndexPlace &place) {
+    if (k.next >= CODE_LIMIT)
+        return false;
+    uint32_t key = byte << KEY_SHIFT | prefix;
+    entry_keys[k.next] = static_cast<int32_t>(key);
+    bool moved = !place.free; // its first slot is too far away: the index gives up
+    if (place.free) {
+        uint32_t slot = place.tag | static_cast<uint32_t>(k.next) << (3 + 16);
+        std::memcpy(table + place.offset, &slot, sizeof slot);
+    }
+    ++k.next;
+    if (((byte << HASH_SHIFT) ^ prefix) == 0) {
+        if (key == 0 && first_slot_taken)
+            moved = true; // the key 0 goes where probes can meet it
+        first_slot_taken = true;
+    }
+    if (moved) {
+        next_code = static_cast<int16_t>(k.next);
+        replay_into_hash_keys();
+    }
+    return moved;
+}
+
 // Codes bytes from index at on while hash_keys is not kept; returns where
 // it stopped: the end, or the byte after the one whose entry moved the run
 // to hash_keys.
+//
+// A byte that ends a match finds the next byte and its first slot before it
+// does its own work (the code, the entry, the rate check), so that the next
+// lookup waits for less of that work after the branch on whether the match
+// ended, which is mispredicted at about every other code.
 std::size_t code_with_index(const unsigned char *bytes, std::size_t count, std::size_t at,
                             OutStream *output) {
+    if (at >= count)
+        return at;
     BlockCoder k;
     k.load(output, at);
     // Slots are addressed by their byte offset, which saves the load that
     // follows each lookup a scaling step.
-    const unsigned char *table = reinterpret_cast<const unsigned char *>(match_index);
+    unsigned char *table = reinterpret_cast<unsigned char *>(match_index);
     uint32_t prefix8 = k.prefix << 3;
-    for (; at < count; ++at) {
-        uint32_t byte = bytes[at];
-        uint32_t offset = prefix8 ^ scramble(byte) << 2;
-        uint32_t tag = byte;
-        uint16_t entry_tag = read_u16(table + offset);
-        if (entry_tag == tag) {
-            prefix8 = read_u16(table + offset + 2);
-            continue;
-        }
-        bool found = false;
-        while (entry_tag != FREE_TAG && tag < LAST_TAG_DISTANCE) {
-            offset = (offset + sizeof(IndexSlot)) & (INDEX_MASK * sizeof(IndexSlot));
-            tag += TAG_STEP;
-            entry_tag = read_u16(table + offset);
-            if (entry_tag == tag) {
-                found = true;
-                break;
-            }
-        }
+    uint32_t byte = bytes[at];
+    uint32_t offset = prefix8 ^ scramble(byte) << 2;
+    uint32_t entry_tag = read_u16(table + offset);
+    for (;;) {
+        uint32_t found8 = 0;
+        IndexPlace place{offset, byte, true};
+        bool found = entry_tag == byte;
+        if (found)
+            found8 = read_u16(table + offset + 2);
+        else if (entry_tag != FREE_TAG)
+            found = probe_index(table, offset, byte, found8, place);
         if (found) {
-            prefix8 = read_u16(table + offset + 2);
+            prefix8 = found8;
+            if (++at == count)
+                break;
+            byte = bytes[at];
+            offset = prefix8 ^ scramble(byte) << 2;
+            entry_tag = read_u16(table + offset);
             continue;
         }
-        uint32_t slot = offset / sizeof(IndexSlot);
+
         uint32_t prefix = prefix8 >> 3;
-        k.emit(prefix);
         prefix8 = byte << 3;
-        bool moved = false;
-        if (k.next < CODE_LIMIT) {
-            uint32_t key = byte << KEY_SHIFT | prefix;
-            entry_keys[k.next] = static_cast<int32_t>(key);
-            if (entry_tag == FREE_TAG) {
-                match_index[slot] = {static_cast<uint16_t>(tag),
-                                     static_cast<uint16_t>(k.next << 3)};
-            } else {
-                moved = true; // its first slot is too far away: the index gives up
-            }
-            ++k.next;
-            if (((byte << HASH_SHIFT) ^ prefix) == 0) {
-                if (key == 0 && first_slot_taken)
-                    moved = true; // the key 0 goes where probes can meet it
-                first_slot_taken = true;
-            }
-            if (moved) {
-                next_code = static_cast<int16_t>(k.next);
-                replay_into_hash_keys();
-            }
-        }
+        std::size_t next_at = at + 1;
+        uint32_t next_byte = next_at < count ? bytes[next_at] : 0;
+        uint32_t next_offset = prefix8 ^ scramble(next_byte) << 2;
+
+        k.emit(prefix);
+        bool moved = enter_entry(k, table, byte, prefix, place);
         k.prefix = byte;
-        if (static_cast<int64_t>(at) >= k.check_at && !k.check_rate(at)) {
+        if (static_cast<int64_t>(at) >= k.check_at && !k.check_rate(at))
             moved = false; // the clear starts a new run, with the index
-            prefix8 = k.prefix << 3;
-        }
         if (moved) {
-            k.store(at + 1);
-            return at + 1;
+            at = next_at;
+            break;
         }
+        at = next_at;
+        if (at == count)
+            break;
+        byte = next_byte;
+        offset = next_offset;
+        entry_tag = read_u16(table + next_offset);
     }
     k.prefix = prefix8 >> 3;
     k.store(at);
