@@ -47,6 +47,7 @@ struct IndexSlot {
 IndexSlot match_index[1 << INDEX_BITS];
 constexpr int KEY_SHIFT = 12;   // a key is byte << 12 | prefix
 int32_t entry_keys[CODE_LIMIT]; // the key of each entry of the run
+bool sparse_codes;              // the latest interval had few codes: its matches were long
 bool first_slot_taken;          // an entry of the run holds slot 0 of hash_keys
 bool exact_table;               // the run looks its keys up in hash_keys
 
@@ -154,6 +155,9 @@ void clear_index() {
 // The rate check: the first check after a start or a clear records the
 // interval's output; a later interval that produces more clears the dictionary.
 void lzw_check_rate(OutStream *output) {
+    // Few bytes out in the interval: matches are long, which the block
+    // loops are told.
+    sparse_codes = (out_count - out_at_check) * 16 < CHECK_INTERVAL;
     next_check = in_count + CHECK_INTERVAL;
     if (baseline == 0) {
         baseline = out_count - out_at_check;
@@ -383,6 +387,25 @@ inline bool enter_entry(BlockCoder &k, unsigned char *table, uint32_t byte, uint
     return moved;
 }
 
+// Follows the match through the bytes from in on that extend it at their
+// first slot; returns the first byte that does not. Where matches are long,
+// this loop runs in a function of its own, whose few values all stay in
+// registers.
+[[gnu::noinline]] const unsigned char *extend_match(const unsigned char *in,
+                                                    const unsigned char *end,
+                                                    const unsigned char *table, uint32_t &prefix8) {
+    uint32_t p8 = prefix8;
+    for (; in < end; ++in) {
+        uint32_t byte = *in;
+        uint32_t offset = p8 ^ scramble(byte) << 2;
+        if (read_u16(table + offset) != byte)
+            break;
+        p8 = read_u16(table + offset + 2);
+    }
+    prefix8 = p8;
+    return in;
+}
+
 // Codes bytes from index at on while hash_keys is not kept; returns where
 // it stopped: the end, or the byte after the one whose entry moved the run
 // to hash_keys.
@@ -391,6 +414,7 @@ inline bool enter_entry(BlockCoder &k, unsigned char *table, uint32_t byte, uint
 // does its own work (the code, the entry, the rate check), so that the next
 // lookup waits for less of that work after the branch on whether the match
 // ended, which is mispredicted at about every other code.
+template <bool LONG_MATCHES>
 std::size_t code_with_index(const unsigned char *bytes, std::size_t count, std::size_t at,
                             OutStream *output) {
     if (at >= count)
@@ -400,11 +424,21 @@ std::size_t code_with_index(const unsigned char *bytes, std::size_t count, std::
     // Slots are addressed by their byte offset, which saves the load that
     // follows each lookup a scaling step.
     unsigned char *table = reinterpret_cast<unsigned char *>(match_index);
+    const unsigned char *in = bytes + at;
+    const unsigned char *end = bytes + count;
     uint32_t prefix8 = k.prefix << 3;
-    uint32_t byte = bytes[at];
+    uint32_t byte = *in;
     uint32_t offset = prefix8 ^ scramble(byte) << 2;
     uint32_t entry_tag = read_u16(table + offset);
     for (;;) {
+        if (LONG_MATCHES && entry_tag == byte) {
+            in = extend_match(in, end, table, prefix8);
+            if (in == end)
+                break;
+            byte = *in;
+            offset = prefix8 ^ scramble(byte) << 2;
+            entry_tag = read_u16(table + offset);
+        }
         uint32_t found8 = 0;
         IndexPlace place{offset, byte, true};
         bool found = entry_tag == byte;
@@ -414,9 +448,9 @@ std::size_t code_with_index(const unsigned char *bytes, std::size_t count, std::
             found = probe_index(table, offset, byte, found8, place);
         if (found) {
             prefix8 = found8;
-            if (++at == count)
+            if (++in == end)
                 break;
-            byte = bytes[at];
+            byte = *in;
             offset = prefix8 ^ scramble(byte) << 2;
             entry_tag = read_u16(table + offset);
             continue;
@@ -424,29 +458,34 @@ std::size_t code_with_index(const unsigned char *bytes, std::size_t count, std::
 
         uint32_t prefix = prefix8 >> 3;
         prefix8 = byte << 3;
-        std::size_t next_at = at + 1;
-        uint32_t next_byte = next_at < count ? bytes[next_at] : 0;
+        const unsigned char *next = in + 1;
+        uint32_t next_byte = next < end ? *next : 0;
         uint32_t next_offset = prefix8 ^ scramble(next_byte) << 2;
 
         k.emit(prefix);
         bool moved = enter_entry(k, table, byte, prefix, place);
         k.prefix = byte;
-        if (static_cast<int64_t>(at) >= k.check_at && !k.check_rate(at))
+        auto index = static_cast<std::size_t>(in - bytes);
+        if (static_cast<int64_t>(index) >= k.check_at && !k.check_rate(index))
             moved = false; // the clear starts a new run, with the index
-        if (moved) {
-            at = next_at;
-            break;
-        }
-        at = next_at;
-        if (at == count)
+        in = next;
+        if (moved || in == end)
             break;
         byte = next_byte;
         offset = next_offset;
         entry_tag = read_u16(table + next_offset);
     }
     k.prefix = prefix8 >> 3;
+    at = static_cast<std::size_t>(in - bytes);
     k.store(at);
     return at;
+}
+
+// The index loop for long matches, apart, so that it does not change how
+// the loop for short ones is compiled.
+[[gnu::noinline]] std::size_t code_long_matches(const unsigned char *bytes, std::size_t count,
+                                                std::size_t at, OutStream *output) {
+    return code_with_index<true>(bytes, count, at, output);
 }
 
 // Codes bytes from index at on with hash_keys, exactly as the table works;
@@ -498,6 +537,7 @@ void lzw_start(OutStream *output) {
     next_code = FIRST_ENTRY;
     clear_hash_keys();
     clear_index();
+    sparse_codes = false;
     out_put(output, HEADER_BYTE);
     awaiting_first = true;
 }
@@ -511,8 +551,9 @@ void lzw_put_block(const unsigned char *bytes, std::size_t count, OutStream *out
         at = 1;
     }
     while (at < count)
-        at = exact_table ? code_with_hash_keys(bytes, count, at, output)
-                         : code_with_index(bytes, count, at, output);
+        at = exact_table    ? code_with_hash_keys(bytes, count, at, output)
+             : sparse_codes ? code_long_matches(bytes, count, at, output)
+                            : code_with_index<false>(bytes, count, at, output);
 }
 
 void lzw_put_byte(unsigned char byte, OutStream *output) {
