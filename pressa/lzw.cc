@@ -48,7 +48,6 @@ IndexSlot match_index[1 << INDEX_BITS];
 constexpr int KEY_SHIFT = 12;   // a key is byte << 12 | prefix
 int32_t entry_keys[CODE_LIMIT]; // the key of each entry of the run
 bool sparse_codes;              // the latest interval had few codes: its matches were long
-bool first_slot_taken;          // an entry of the run holds slot 0 of hash_keys
 bool exact_table;               // the run looks its keys up in hash_keys
 
 int16_t next_code;    // number of the next entry; stops at 4096
@@ -148,7 +147,6 @@ void clear_hash_keys() {
 // A new run starts with an empty index.
 void clear_index() {
     std::memset(match_index, 0xFF, sizeof match_index);
-    first_slot_taken = false;
     exact_table = false;
 }
 
@@ -361,6 +359,26 @@ inline bool probe_index(const unsigned char *table, uint32_t offset, uint32_t by
     return true;
 }
 
+// True when the index holds the key of the byte after prefix.
+bool index_holds(const unsigned char *table, uint32_t byte, uint32_t prefix) {
+    uint32_t offset = prefix << 3 ^ scramble(byte) << 2;
+    uint32_t entry_tag = read_u16(table + offset);
+    uint32_t found8;
+    IndexPlace place;
+    return entry_tag == byte ||
+           (entry_tag != FREE_TAG && probe_index(table, offset, byte, found8, place));
+}
+
+// True when an entry of the run holds slot 0 of hash_keys, where the key 0
+// would otherwise go. Only the keys of byte c after code 16c have that first
+// slot, and nothing but them reaches it.
+bool first_slot_taken(const unsigned char *table) {
+    for (uint32_t byte = 1; byte < 256; ++byte)
+        if (index_holds(table, byte, byte << HASH_SHIFT))
+            return true;
+    return false;
+}
+
 // Enters the byte after prefix, which the index does not hold, at its place;
 // true when the run moved to hash_keys instead.
 inline bool enter_entry(BlockCoder &k, unsigned char *table, uint32_t byte, uint32_t prefix,
@@ -375,11 +393,8 @@ inline bool enter_entry(BlockCoder &k, unsigned char *table, uint32_t byte, uint
         std::memcpy(table + place.offset, &slot, sizeof slot);
     }
     ++k.next;
-    if (((byte << HASH_SHIFT) ^ prefix) == 0) {
-        if (key == 0 && first_slot_taken)
-            moved = true; // the key 0 goes where probes can meet it
-        first_slot_taken = true;
-    }
+    if (key == 0 && first_slot_taken(table))
+        moved = true; // the key 0 goes where probes can meet it
     if (moved) {
         next_code = static_cast<int16_t>(k.next);
         replay_into_hash_keys();
