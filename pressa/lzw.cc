@@ -29,12 +29,13 @@ uint16_t hash_codes[HASH_SIZE]; // only read where a key is stored
 // codes, and hash_keys is not kept. When a key 0 does go elsewhere, the run's
 // insertions are replayed into hash_keys, which serves the rest of the run.
 //
-// The index: open addressing with linear probing over 32768 slots. The slot
-// of "code p, then byte c" is 2p XOR a scramble of c, so a lookup waits only
-// for one XOR after the previous one; that is why the slots keep their codes
-// as 8p, the byte offset of 2p. A key is told by its byte and its distance from its first slot,
-// which together give back p; a distance that would not fit moves the run to
-// hash_keys as a key 0 does.
+// The index: open addressing with linear probing over 32768 slots of 4
+// bytes. The first slot of "code p, then byte c" is 2p XOR a scramble of c,
+// so that a lookup waits for a single XOR after the one before it; the slots
+// hold each code as 8p, the byte offset of slot 2p, for the same reason. A
+// key is told by its byte and its distance from its first slot, which
+// together give back p. A distance that would not fit in a tag moves the run
+// to hash_keys, as a key 0 out of slot 0 does.
 constexpr int INDEX_BITS = 15;
 constexpr uint32_t INDEX_MASK = (1u << INDEX_BITS) - 1;
 constexpr uint32_t FREE_TAG = 0xFFFF;
@@ -59,9 +60,9 @@ int16_t width_limit;  // the width grows once next_code exceeds this
 // code repeats it. It is never cleared.
 unsigned char group_buffer[GROUP_BUFFER_SIZE];
 int16_t group_bits; // bits of the current group already packed
-// The current group, packed eight bytes at a time: its first (group_bits + 7)
-// / 8 bytes hold the codes, and what follows them is zero or stale. Each
-// written group is copied to group_buffer.
+// The current group between two blocks (within a block it is packed in the
+// output buffer, eight bytes at a time): its first (group_bits + 7) / 8 bytes
+// hold the codes packed so far.
 unsigned char group_packing[GROUP_BUFFER_SIZE + 8];
 
 // The rate counters are 64-bit so that inputs past 2 GiB are checked like
@@ -381,22 +382,22 @@ bool first_slot_taken(const unsigned char *table) {
 
 // Enters the byte after prefix, which the index does not hold, at its place;
 // true when the run moved to hash_keys instead.
-inline bool enter_entry(BlockCoder &k, unsigned char *table, uint32_t byte, uint32_t prefix,
+inline bool enter_entry(int &next, unsigned char *table, uint32_t byte, uint32_t prefix,
                         const IndexPlace &place) {
-    if (k.next >= CODE_LIMIT)
+    if (next >= CODE_LIMIT)
         return false;
     uint32_t key = byte << KEY_SHIFT | prefix;
-    entry_keys[k.next] = static_cast<int32_t>(key);
+    entry_keys[next] = static_cast<int32_t>(key);
     bool moved = !place.free; // its first slot is too far away: the index gives up
     if (place.free) {
-        uint32_t slot = place.tag | static_cast<uint32_t>(k.next) << (3 + 16);
+        uint32_t slot = place.tag | static_cast<uint32_t>(next) << (3 + 16);
         std::memcpy(table + place.offset, &slot, sizeof slot);
     }
-    ++k.next;
+    ++next;
     if (key == 0 && first_slot_taken(table))
         moved = true; // the key 0 goes where probes can meet it
     if (moved) {
-        next_code = static_cast<int16_t>(k.next);
+        next_code = static_cast<int16_t>(next);
         replay_into_hash_keys();
     }
     return moved;
@@ -478,7 +479,7 @@ std::size_t code_with_index(const unsigned char *bytes, std::size_t count, std::
         uint32_t next_offset = prefix8 ^ scramble(next_byte) << 2;
 
         k.emit(prefix);
-        bool moved = enter_entry(k, table, byte, prefix, place);
+        bool moved = enter_entry(k.next, table, byte, prefix, place);
         k.prefix = byte;
         auto index = static_cast<std::size_t>(in - bytes);
         if (static_cast<int64_t>(index) >= k.check_at && !k.check_rate(index))
@@ -571,8 +572,46 @@ void lzw_put_block(const unsigned char *bytes, std::size_t count, OutStream *out
                             : code_with_index<false>(bytes, count, at, output);
 }
 
+// One byte at a time, the same steps as the block loops, on the static state
+// and through lzw_emit_code: nothing to set up for each byte.
 void lzw_put_byte(unsigned char byte, OutStream *output) {
-    lzw_put_block(&byte, 1, output);
+    if (awaiting_first) {
+        prefix_code = byte;
+        awaiting_first = false;
+        return;
+    }
+    ++in_count;
+    int next = next_code;
+    if (exact_table) {
+        int32_t key = (byte << KEY_SHIFT) + prefix_code;
+        int slot = probe_hash_keys(key, byte, prefix_code);
+        if (hash_keys[slot] == key) {
+            prefix_code = hash_codes[slot];
+            return;
+        }
+        lzw_emit_code(prefix_code, output);
+        if (next < CODE_LIMIT) {
+            hash_codes[slot] = static_cast<uint16_t>(next++);
+            hash_keys[slot] = key;
+        }
+    } else {
+        unsigned char *table = reinterpret_cast<unsigned char *>(match_index);
+        uint32_t offset = static_cast<uint32_t>(prefix_code) << 3 ^ scramble(byte) << 2;
+        uint32_t entry_tag = read_u16(table + offset);
+        uint32_t found8 = entry_tag == byte ? read_u16(table + offset + 2) : 0;
+        IndexPlace place{offset, byte, true};
+        if (found8 != 0 ||
+            (entry_tag != FREE_TAG && probe_index(table, offset, byte, found8, place))) {
+            prefix_code = static_cast<uint16_t>(found8 >> 3);
+            return;
+        }
+        lzw_emit_code(prefix_code, output);
+        enter_entry(next, table, byte, prefix_code, place);
+    }
+    next_code = static_cast<int16_t>(next);
+    prefix_code = byte;
+    if (in_count >= next_check)
+        lzw_check_rate(output);
 }
 
 int64_t lzw_finish(OutStream *output) {
