@@ -201,14 +201,14 @@ void replay_into_hash_keys() {
     exact_table = true;
 }
 
-// The byte's part of a slot, scrambled: it costs nothing while the prefix
-// is still being looked up.
 inline uint16_t read_u16(const unsigned char *p) {
     uint16_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
+// The byte's share of a slot, scrambled: it costs nothing while the prefix
+// is still being looked up.
 inline uint32_t scramble(uint32_t byte) {
     return (byte * 0x9E3779B1u) >> (32 - INDEX_BITS);
 }

@@ -4,9 +4,11 @@
 // first interval after the last clear.
 //
 // One encoder per process, in static storage; it allocates nothing. Call
-// lzw_start once, lzw_put_byte for every input byte, then lzw_finish once. The
-// encoder only puts bytes into the stream: the caller flushes and closes it
-// and looks at the outcome of the writes. There is no failure path.
+// lzw_start once, lzw_put_byte for every input byte (or lzw_put_block for
+// blocks of them, in any mix), then lzw_finish once. The encoder only puts
+// bytes into the stream, packing whole groups in its buffer: the caller
+// flushes and closes it and looks at the outcome of the writes. There is no
+// failure path.
 #pragma once
 
 #include "out_stream.h"
