@@ -4,13 +4,16 @@
 // first interval after the last clear.
 //
 // One encoder per process, in static storage; it allocates nothing. Call
-// lzw_start once, lzw_put_byte for every input byte, then lzw_finish once. The
-// encoder only puts bytes into the stream: the caller flushes and closes it
-// and looks at the outcome of the writes. There is no failure path.
+// lzw_start once, lzw_put_byte for every input byte (or lzw_put_block for
+// blocks of them, in any mix), then lzw_finish once. The encoder only puts
+// bytes into the stream, packing whole groups in its buffer: the caller
+// flushes and closes it and looks at the outcome of the writes. There is no
+// failure path.
 #pragma once
 
 #include "out_stream.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Resets the encoder and writes the header byte.
@@ -19,6 +22,10 @@ void lzw_start(OutStream *output);
 // Takes one input byte (0 to 255); emits at most one dictionary code and,
 // at a rate check, possibly the clear code.
 void lzw_put_byte(unsigned char byte, OutStream *output);
+
+// Takes a block of input bytes: the same as lzw_put_byte for each of them in
+// turn, only faster.
+void lzw_put_block(const unsigned char *bytes, std::size_t count, OutStream *output);
 
 // Emits the pending code and the last, partial group. Returns the number of
 // bytes written, the header included.

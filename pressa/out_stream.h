@@ -1,5 +1,7 @@
-// The encoder's buffered output byte stream: bytes are put one at a time and
-// leave in blocks, to a file descriptor or to a function (tests).
+// The encoder's buffered output byte stream: bytes are put one at a time (the
+// encoder also packs its groups straight into buffer, past used, and counts
+// them in once complete) and leave in blocks, to a file descriptor or to a
+// function (tests).
 //
 // A failed write is remembered, never retried; out_flush and out_close report
 // it, so a full disk is not mistaken for success.

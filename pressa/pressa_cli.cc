@@ -46,8 +46,7 @@ bool compress_all(int in_fd) {
             return false;
         if (n == 0)
             return true;
-        for (ssize_t i = 0; i < n; ++i)
-            lzw_put_byte(input_buffer[i], &output);
+        lzw_put_block(input_buffer, static_cast<std::size_t>(n), &output);
     }
 }
 

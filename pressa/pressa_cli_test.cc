@@ -1,5 +1,6 @@
 // pressa and unpressa as a user runs them: messages, exit codes, the files
 // they leave, and the refusals that keep data safe.
+#include "lzw_reference.h"
 #include "lzw_stream_parser.h"
 
 #include "testkit/process.h"
@@ -148,6 +149,39 @@ TEST(Pressa, ClearPaddingRepeatsTheGroupBuffer) {
         clears += g.ends_run;
     EXPECT_GT(clears, 5);
     EXPECT_EQ(lzw_test::check_clear_padding(stream), "");
+}
+
+TEST(Pressa, SameStreamAsTheReferenceThroughFilesAndPipes) {
+    // Text, zero-heavy data, saturating runs and noise in one file, so that
+    // the stream has clears with padding; a fresh process like a fresh
+    // reference starts with an empty group buffer.
+    std::mt19937 rng(17);
+    std::string input = random_text(400000);
+    for (int i = 0; i < 200000; ++i)
+        input.push_back(static_cast<char>(rng() % 4 == 0 ? rng() % 256 : 0));
+    input += lzw_test::distinct_pairs(6000) + std::string(3, 'a') + lzw_test::distinct_pairs(6000);
+    for (int i = 0; i < 100000; ++i)
+        input.push_back(static_cast<char>(rng()));
+    std::string want;
+    lzw_test::ReferenceEncoder().encode(input, want);
+
+    testkit::ScratchDir dir;
+    dir.write("in.bin", input);
+    auto r = testkit::run(pressa, {"in.bin", "in.prs"}, {.cwd = dir.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("in.prs")) == want);
+
+    // Both programs between pipes, as in a shell pipeline.
+    r = testkit::run("/bin/sh",
+                     {"-c", "cat in.bin | " + pressa + " /dev/stdin /dev/stdout | cat >piped.prs"},
+                     {.cwd = dir.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("piped.prs")) == want);
+    r = testkit::run("/bin/sh",
+                     {"-c", "cat in.prs | " + unpressa + " /dev/stdin /dev/stdout | cat >back.bin"},
+                     {.cwd = dir.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("back.bin")) == input);
 }
 
 TEST(Pressa, RefusesToCompressAFileOntoItselfThroughLinks) {

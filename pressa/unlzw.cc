@@ -2,6 +2,9 @@
 
 #include "lzw_format.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 using namespace lzw_format;
@@ -10,27 +13,52 @@ constexpr int LAST_ENTRY = CODE_LIMIT - 1;
 // A run's dictionary is full once its position passes this; positions beyond
 // it are only counted up to here, since nothing changes after it.
 constexpr int LAST_CREATING_POSITION = LAST_ENTRY - (FIRST_ENTRY - 2);
+// The longest string a code can stand for, and what a copy may write past it.
+constexpr std::size_t LONGEST_STRING = LAST_CREATING_POSITION + 1;
+constexpr std::size_t COPY_CHUNK = 16;
+constexpr std::size_t HEAD_BYTES = 8;
+// Restored bytes kept in the sink after they are drained, to copy from.
+constexpr std::size_t HISTORY = 1 << 16;
+// A whole group read at once may load this many bytes from its start.
+constexpr std::size_t GROUP_READ = LARGEST_WIDTH + 8;
+constexpr uint64_t NOWHERE = ~uint64_t{0};
 
-// Each entry is its prefix code followed by one byte; its length and its
-// first byte are kept so that a string can be written back to front.
+static_assert(UNLZW_SINK_BUFFER_SIZE >= 2 * HISTORY + LONGEST_STRING + COPY_CHUNK);
+
+// Each entry is its prefix code followed by one byte; its length is kept so
+// that a string can be written back to front.
 uint16_t prefix_of[CODE_LIMIT];
 unsigned char last_byte_of[CODE_LIMIT];
-unsigned char first_byte_of[CODE_LIMIT];
+// The first HEAD_BYTES bytes of each entry's string, the first one lowest.
+uint64_t head_of[CODE_LIMIT];
 uint16_t length_of[CODE_LIMIT];
+// Where the code's string was last restored (counted in restored bytes), or
+// NOWHERE: the string can be copied from there while the sink still holds it.
+uint64_t seen_at[CODE_LIMIT];
 
 enum class Stage { Header, Codes, Failed };
 Stage stage;
 UnlzwResult failure;
 
-uint64_t bits;     // bits read and not yet taken, lowest first
-int bit_count;     // how many of them
-int width;         // width of the next code
-int position;      // position of the next code in its run, from 1
-int previous_code; // the code before this one in the run
-int group_codes;   // codes taken from the current group
-int group_bytes;   // bytes read of the current group
-int padding_left;  // bytes of a cut-short group still to skip
+uint64_t bits;    // bits read and not yet taken, lowest first
+int bit_count;    // how many of them
+int width;        // width of the next code
+int group_codes;  // codes taken from the current group
+int group_bytes;  // bytes read of the current group
+int padding_left; // bytes of a cut-short group still to skip
 int64_t runs;
+
+// Where the codes of a run stand, with what the next code needs of the one
+// before it: kept apart so that the loop over whole groups can hold it all
+// in registers.
+struct RunState {
+    int position;                // position of the next code in its run, from 1
+    int previous_code;           // the code before this one in the run
+    std::size_t previous_length; // its string's length
+    uint64_t previous_head;      // its string's first bytes
+    uint64_t previous_at;        // where its string was just restored
+};
+RunState run;
 
 int width_at(int k) {
     if (k <= LAST_POSITION_OF_WIDTH_9)
@@ -44,65 +72,132 @@ int width_at(int k) {
 
 void start_run() {
     width = FIRST_WIDTH;
-    position = 1;
+    run.position = 1;
     group_codes = 0;
     group_bytes = 0;
     ++runs;
 }
 
-bool sink_flush(UnlzwSink *sink) {
-    if (sink->used > 0 && !sink->failed && !sink->drain(sink->context, sink->buffer, sink->used))
+bool drain_new_bytes(UnlzwSink *sink) {
+    std::size_t n = sink->used - sink->drained;
+    if (n > 0 && !sink->failed && !sink->drain(sink->context, sink->buffer + sink->drained, n))
         sink->failed = true;
-    sink->used = 0;
+    sink->drained = sink->used;
     return !sink->failed;
 }
 
-// Writes the string of a code, back to front along its prefixes.
-void put_string(int code, UnlzwSink *sink) {
-    std::size_t length = length_of[code];
-    if (UNLZW_SINK_BUFFER_SIZE - sink->used < length)
-        sink_flush(sink);
-    unsigned char *out = sink->buffer + sink->used + length - 1;
-    while (code >= FIRST_ENTRY) {
-        *out-- = last_byte_of[code];
-        code = prefix_of[code];
-    }
-    *out = static_cast<unsigned char>(code);
-    sink->used += length;
+// The sink's fill level, held apart from it while codes are taken so that
+// it can stay in registers (the restored bytes could alias it otherwise).
+struct Restored {
+    UnlzwSink *sink;
+    unsigned char *buffer;
+    std::size_t used;
+    uint64_t base;
+};
+
+Restored restored_view(UnlzwSink *sink) {
+    return {sink, sink->buffer, sink->used, sink->base};
 }
 
-// Takes one code at the current position. Returns false and sets failure
-// when the code cannot stand there.
-bool take_code(int code, UnlzwSink *sink) {
-    if (position == 1) {
+void store_view(const Restored &to) {
+    to.sink->used = to.used;
+    to.sink->base = to.base;
+}
+
+// Room for the strings of a whole group, the longest possible each.
+constexpr std::size_t GROUP_ROOM = GROUP_CODES * LONGEST_STRING + COPY_CHUNK;
+
+// Makes room for a group's strings: drains what is new and keeps the latest
+// HISTORY bytes at the front of the buffer.
+inline void make_room(Restored &to) {
+    if (UNLZW_SINK_BUFFER_SIZE - to.used >= GROUP_ROOM)
+        return;
+    UnlzwSink *sink = to.sink;
+    store_view(to);
+    drain_new_bytes(sink);
+    std::size_t keep = sink->used < HISTORY ? sink->used : HISTORY;
+    std::memmove(sink->buffer, sink->buffer + sink->used - keep, keep);
+    sink->base += sink->used - keep;
+    sink->used = keep;
+    sink->drained = keep;
+    to = restored_view(sink);
+}
+
+// Restores the string of a valid code at the end of the sink, which has
+// room for it, and makes it the previous code. Its first eight bytes come
+// from head_of, held apart from the restored bytes: copying short strings
+// from bytes written a moment ago would wait for those writes to reach
+// memory. The rest is copied from where the string was last restored, all
+// but its last byte (a code may name the entry it has just created, whose
+// last byte is only now written); when the sink no longer holds it, the
+// string is written back to front along its prefixes.
+inline void put_string(int code, RunState &r, Restored &to) {
+    std::size_t length = length_of[code];
+    uint64_t head = head_of[code];
+    unsigned char *out = to.buffer + to.used;
+    std::memcpy(out, &head, sizeof head);
+    if (length > HEAD_BYTES) {
+        uint64_t from = seen_at[code] - to.base;
+        if (from < to.used) {
+            // The source ends before out, so chunks read past the string's
+            // end only read bytes that do not matter.
+            const unsigned char *in = to.buffer + from;
+            std::size_t n = HEAD_BYTES;
+            do {
+                std::memcpy(out + n, in + n, COPY_CHUNK);
+                n += COPY_CHUNK;
+            } while (n + 1 < length);
+            out[length - 1] = last_byte_of[code];
+        } else {
+            unsigned char *at = out + length - 1;
+            int c = code;
+            while (c >= FIRST_ENTRY) {
+                *at-- = last_byte_of[c];
+                c = prefix_of[c];
+            }
+            *at = static_cast<unsigned char>(c);
+        }
+    }
+    uint64_t at = to.base + to.used;
+    seen_at[code] = at;
+    to.used += length;
+    r.previous_code = code;
+    r.previous_length = length;
+    r.previous_head = head;
+    r.previous_at = at;
+}
+
+// Takes one code (not a clear code ending the run) at the current position.
+// Returns false and sets failure when the code cannot stand there.
+inline bool take_code(int code, RunState &r, Restored &to) {
+    if (r.position == 1) {
         if (code >= CLEAR) {
             failure = UNLZW_BAD_FIRST_CODE;
             return false;
         }
-        put_string(code, sink);
-        previous_code = code;
-        ++position;
+        ++r.position;
+        put_string(code, r, to);
         return true;
     }
     // The code at position k creates entry 255 + k while that is at most 4095,
     // and may name that very entry.
-    int created = position <= LAST_CREATING_POSITION ? FIRST_ENTRY - 2 + position : -1;
-    int highest = created > 0 ? created : LAST_ENTRY;
-    if (code > highest) {
-        failure = UNLZW_UNKNOWN_CODE;
-        return false;
-    }
-    if (created > 0) {
-        int first = code == created ? first_byte_of[previous_code] : first_byte_of[code];
-        prefix_of[created] = static_cast<uint16_t>(previous_code);
+    if (r.position <= LAST_CREATING_POSITION) {
+        int created = FIRST_ENTRY - 2 + r.position;
+        if (code > created) {
+            failure = UNLZW_UNKNOWN_CODE;
+            return false;
+        }
+        uint64_t first = (code == created ? r.previous_head : head_of[code]) & 0xFF;
+        prefix_of[created] = static_cast<uint16_t>(r.previous_code);
         last_byte_of[created] = static_cast<unsigned char>(first);
-        first_byte_of[created] = first_byte_of[previous_code];
-        length_of[created] = static_cast<uint16_t>(length_of[previous_code] + 1);
+        length_of[created] = static_cast<uint16_t>(r.previous_length + 1);
+        head_of[created] = r.previous_head |
+                           (r.previous_length < HEAD_BYTES ? first << (8 * r.previous_length) : 0);
+        // Its string is the previous one's and the byte restored after it.
+        seen_at[created] = r.previous_at;
+        ++r.position;
     }
-    put_string(code, sink);
-    previous_code = code;
-    if (position <= LAST_CREATING_POSITION)
-        ++position;
+    put_string(code, r, to);
     return true;
 }
 
@@ -112,10 +207,78 @@ UnlzwResult fail(UnlzwResult result) {
     return result;
 }
 
+inline uint64_t load_le64(const unsigned char *p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v; // the machines this builds for are little-endian
+}
+
+constexpr int GROUP_DAMAGED = -1;
+
+// Takes the codes of one whole group of W-bit codes. Returns GROUP_CODES,
+// or the index of a clear code that ends the run (the rest of the group is
+// padding), or GROUP_DAMAGED with failure set.
+template <int W> inline int take_group(const unsigned char *at, RunState &r, Restored &to) {
+    constexpr uint64_t MASK = (uint64_t{1} << W) - 1;
+#pragma GCC unroll 8
+    for (int j = 0; j < GROUP_CODES; ++j) {
+        int code = static_cast<int>((load_le64(at + (j * W >> 3)) >> (j * W & 7)) & MASK);
+        if (code == CLEAR && r.position > 1)
+            return j;
+        if (!take_code(code, r, to))
+            return GROUP_DAMAGED;
+    }
+    return GROUP_CODES;
+}
+
+// Decodes whole groups while at least a group and its read-ahead are left
+// and no group is under way; returns false on a damaged stream.
+bool take_groups(const unsigned char *&at, const unsigned char *end, UnlzwSink *sink) {
+    RunState r = run;
+    Restored to = restored_view(sink);
+    int w = width;
+    bool ok = true;
+    while (static_cast<std::size_t>(end - at) >= GROUP_READ) {
+        make_room(to);
+        int taken = w == 9    ? take_group<9>(at, r, to)
+                    : w == 10 ? take_group<10>(at, r, to)
+                    : w == 11 ? take_group<11>(at, r, to)
+                              : take_group<12>(at, r, to);
+        if (taken == GROUP_DAMAGED) {
+            ok = false;
+            break;
+        }
+        if (taken == GROUP_CODES) {
+            at += w;
+            w = width_at(r.position);
+            continue;
+        }
+        // The rest of CLEAR's byte is zero; the rest of its group is padding
+        // that means nothing.
+        int last_bit = (taken + 1) * w;
+        if ((last_bit & 7) != 0 && (at[last_bit >> 3] >> (last_bit & 7)) != 0) {
+            failure = UNLZW_STRAY_BITS;
+            ok = false;
+            break;
+        }
+        at += w;
+        run = r;
+        start_run();
+        r = run;
+        w = width;
+    }
+    run = r;
+    width = w;
+    store_view(to);
+    return ok;
+}
+
 } // namespace
 
 void unlzw_sink_open(UnlzwSink *sink, UnlzwDrain drain, void *context) {
     sink->used = 0;
+    sink->drained = 0;
+    sink->base = 0;
     sink->drain = drain;
     sink->context = context;
     sink->failed = false;
@@ -123,15 +286,17 @@ void unlzw_sink_open(UnlzwSink *sink, UnlzwDrain drain, void *context) {
 
 void unlzw_start() {
     for (int c = 0; c < CLEAR; ++c) {
-        first_byte_of[c] = static_cast<unsigned char>(c);
+        head_of[c] = static_cast<unsigned char>(c);
+        last_byte_of[c] = static_cast<unsigned char>(c);
         length_of[c] = 1;
     }
+    std::fill(seen_at, seen_at + CODE_LIMIT, NOWHERE);
     stage = Stage::Header;
     failure = UNLZW_OK;
     bits = 0;
     bit_count = 0;
     padding_left = 0;
-    previous_code = 0;
+    run = RunState{};
     runs = 0;
     start_run();
 }
@@ -139,28 +304,37 @@ void unlzw_start() {
 UnlzwResult unlzw_feed(const unsigned char *bytes, std::size_t count, UnlzwSink *sink) {
     if (stage == Stage::Failed)
         return failure;
-    std::size_t i = 0;
-    if (stage == Stage::Header && count > 0) {
-        if (bytes[0] != HEADER_BYTE)
+    const unsigned char *at = bytes;
+    const unsigned char *end = bytes + count;
+    if (stage == Stage::Header && at < end) {
+        if (*at++ != HEADER_BYTE)
             return fail(UNLZW_BAD_HEADER);
         stage = Stage::Codes;
-        i = 1;
     }
-    for (; i < count; ++i) {
+    while (at < end) {
         if (padding_left > 0) {
-            --padding_left;
+            std::size_t skip = std::min(static_cast<std::size_t>(padding_left),
+                                        static_cast<std::size_t>(end - at));
+            at += skip;
+            padding_left -= static_cast<int>(skip);
             continue;
         }
-        bits |= static_cast<uint64_t>(bytes[i]) << bit_count;
+        // Between groups, whole groups go at once; a group that the piece
+        // cuts, or the last bytes of the piece, go a byte at a time.
+        if (group_codes == 0 && bit_count == 0 &&
+            static_cast<std::size_t>(end - at) >= GROUP_READ) {
+            if (!take_groups(at, end, sink))
+                return fail(failure);
+            continue;
+        }
+        bits |= static_cast<uint64_t>(*at++) << bit_count;
         bit_count += 8;
         ++group_bytes;
         while (bit_count >= width) {
             int code = static_cast<int>(bits & ((1u << width) - 1));
             bits >>= width;
             bit_count -= width;
-            if (code == CLEAR && position > 1) {
-                // The rest of CLEAR's byte is zero; the rest of its group is
-                // padding that means nothing.
+            if (code == CLEAR && run.position > 1) {
                 if (bits != 0)
                     return fail(UNLZW_STRAY_BITS);
                 padding_left = width - group_bytes;
@@ -168,12 +342,16 @@ UnlzwResult unlzw_feed(const unsigned char *bytes, std::size_t count, UnlzwSink 
                 start_run();
                 break;
             }
-            if (!take_code(code, sink))
+            Restored to = restored_view(sink);
+            make_room(to);
+            bool taken = take_code(code, run, to);
+            store_view(to);
+            if (!taken)
                 return fail(failure);
             if (++group_codes == GROUP_CODES) {
                 group_codes = 0;
                 group_bytes = 0;
-                width = width_at(position);
+                width = width_at(run.position);
             }
         }
     }
@@ -192,7 +370,7 @@ UnlzwResult unlzw_end(UnlzwSink *sink) {
         return fail(UNLZW_TRUNCATED);
     if (bits != 0)
         return fail(UNLZW_STRAY_BITS);
-    if (!sink_flush(sink))
+    if (!drain_new_bytes(sink))
         return fail(UNLZW_WRITE_FAILED);
     return UNLZW_OK;
 }

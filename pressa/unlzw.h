@@ -23,14 +23,20 @@ enum UnlzwResult {
     UNLZW_WRITE_FAILED,   // the sink refused the restored bytes
 };
 
-constexpr std::size_t UNLZW_SINK_BUFFER_SIZE = 1 << 16;
+constexpr std::size_t UNLZW_SINK_BUFFER_SIZE = 1 << 18;
 
-// Takes a block of restored bytes; returns false when they could not be stored.
+// Takes a block of restored bytes (at most UNLZW_SINK_BUFFER_SIZE); returns
+// false when they could not be stored.
 using UnlzwDrain = bool (*)(void *context, const unsigned char *bytes, std::size_t count);
 
+// Where restored bytes collect before they are drained. The latest ones stay
+// in the buffer after they have been drained: the decoder copies the strings
+// of codes it has already written from there.
 struct UnlzwSink {
     unsigned char buffer[UNLZW_SINK_BUFFER_SIZE];
-    std::size_t used;
+    std::size_t used;    // bytes in buffer
+    std::size_t drained; // of them, already handed to drain
+    uint64_t base;       // number of restored bytes before buffer[0]
     UnlzwDrain drain;
     void *context;
     bool failed;

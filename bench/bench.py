@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""pressa and unpressa side by side with their peers, in one run.
+
+Builds a Release tree, makes a corpus in a temporary folder (text,
+executables, random bytes and zeros), installs the peers when they are
+missing, and then:
+
+  1. times whole processes, interleaved and in a new random order every round,
+     pinned to one CPU: pressa against `compress -b12 -c` and `gzip -1 -c`,
+     unpressa against `compress -dc`, each decoding its own tool's stream of
+     the same input; medians in MB/s (10^6 bytes of original data a second),
+     ratios to compress, and the peak resident size of every tool;
+  2. counts instructions per input byte with callgrind on a 4 MiB sample of
+     each kind, which does not depend on how busy the machine is;
+  3. runs the in-memory microbenchmark of the encoder and the decoder;
+  4. pipes a generated stream of 5 GiB through both programs, never stored,
+     and shows their peak resident size constant against a 50 MiB run.
+
+This is a benchmark, not a test: it fails only when a tool gives back other
+bytes than it was given. Run it as root (it may call apt-get), from anywhere:
+    bench/bench.py [--rounds 11] [--cpu 13] [--mib 32] [--skip scale,callgrind,micro]
+"""
+
+import argparse
+import hashlib
+import os
+import platform
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build", "bench")
+KINDS = ["text", "executables", "random", "zeros"]
+MIB = 1 << 20
+
+
+def log(*args):
+    print(*args, file=sys.stderr, flush=True)
+
+
+def install_peers():
+    # Debian package of each tool the run needs.
+    needed = {"compress": "ncompress", "hyperfine": "hyperfine", "gzip": "gzip",
+              "valgrind": "valgrind", "taskset": "util-linux", "cmake": "cmake",
+              "/usr/bin/time": "time"}
+    missing = sorted({pkg for tool, pkg in needed.items() if shutil.which(tool) is None})
+    if not os.path.exists("/usr/include/benchmark/benchmark.h"):
+        missing.append("libbenchmark-dev")
+    if missing:
+        log("installing", " ".join(missing))
+        subprocess.run(["apt-get", "update", "-qq"], check=True)
+        subprocess.run(["apt-get", "install", "-y", "-qq", *missing], check=True,
+                       env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
+
+
+def build():
+    log("building Release in", BUILD)
+    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release",
+                    "-DBRTOOLS_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD, "-j4", "--target", "pressa", "unpressa",
+                    "lzw_microbench"], check=True, stdout=subprocess.DEVNULL)
+    return {name: os.path.join(BUILD, "pressa", name) for name in ("pressa", "unpressa")}
+
+
+def gather(paths, size, read):
+    """The first size bytes of the files, in sorted order, read by read()."""
+    out = bytearray()
+    for path in paths:
+        try:
+            out += read(path)
+        except (OSError, subprocess.CalledProcessError):
+            continue
+        if len(out) >= size:
+            break
+    return bytes(out[:size])
+
+
+def is_elf(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read(4) == b"\x7fELF"
+    except OSError:
+        return False
+
+
+def make_corpus(folder, size):
+    # Text: the English manual pages as roff source, then the editor's help.
+    man = sorted(os.path.join(d, f) for d, _, fs in os.walk("/usr/share/man")
+                 for f in fs if f.endswith(".gz") and "/man/man" in d)
+    text = gather(man, size, lambda p: subprocess.run(["zcat", p], capture_output=True,
+                                                     check=True).stdout)
+    # Executables: the ELF programs and libraries of the system.
+    elves = sorted(os.path.join(d, f) for top in ("/usr/bin", "/usr/sbin",
+                                                  "/usr/lib/x86_64-linux-gnu")
+                   for d, _, fs in os.walk(top) for f in fs
+                   if os.path.isfile(os.path.join(d, f)) and not os.path.islink(os.path.join(d, f)))
+    exe = gather((p for p in elves if is_elf(p)), size, lambda p: open(p, "rb").read())
+    data = {"text": text, "executables": exe,
+            "random": random.Random(1).randbytes(size), "zeros": bytes(size)}
+    files = {}
+    for kind, bytes_ in data.items():
+        if len(bytes_) < size:
+            sys.exit(f"not enough {kind} on this machine for {size} bytes")
+        files[kind] = os.path.join(folder, kind)
+        with open(files[kind], "wb") as f:
+            f.write(bytes_)
+    return files
+
+
+def succeeded(cmd, status):
+    # compress exits with 2 when its output is larger than its input.
+    return status == 0 or (cmd[0] == "compress" and status == 2)
+
+
+def sh(cmd, stdin=None, stdout=None):
+    with open(stdin, "rb") if stdin else open(os.devnull, "rb") as i, \
+         open(stdout, "wb") if stdout else open(os.devnull, "wb") as o:
+        status = subprocess.run(cmd, stdin=i, stdout=o).returncode
+    if not succeeded(cmd, status):
+        sys.exit(f"{' '.join(cmd)} failed with status {status}")
+
+
+def timed(cmd, stdin, rss_file):
+    """Wall seconds and peak resident KiB of one process. GNU time starts it,
+    so that its peak is its own and not that of a copy of this script."""
+    with open(stdin, "rb") as i, open(os.devnull, "wb") as o:
+        start = time.perf_counter()
+        status = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss_file, *cmd],
+                                stdin=i, stdout=o).returncode
+        seconds = time.perf_counter() - start
+    if not succeeded(cmd, status):
+        sys.exit(f"{' '.join(cmd)} failed with status {status}")
+    with open(rss_file) as f:
+        return seconds, int(f.read().split()[-1])
+
+
+def commands(tools, files, streams):
+    """(tool, kind) -> (argv, stdin file): encoders read the original,
+    decoders their own tool's stream of it."""
+    cmds = {}
+    for kind, path in files.items():
+        cmds[("pressa", kind)] = ([tools["pressa"], path, "/dev/stdout"], os.devnull)
+        cmds[("compress -b12", kind)] = (["compress", "-b12", "-c"], path)
+        cmds[("gzip -1", kind)] = (["gzip", "-1", "-c"], path)
+        cmds[("unpressa", kind)] = ([tools["unpressa"], streams[("pressa", kind)],
+                                     "/dev/stdout"], os.devnull)
+        cmds[("compress -dc", kind)] = (["compress", "-dc"], streams[("compress", kind)])
+    return cmds
+
+
+def make_streams(tools, files, folder):
+    streams = {}
+    for kind, path in files.items():
+        streams[("pressa", kind)] = os.path.join(folder, kind + ".prs")
+        sh([tools["pressa"], path, streams[("pressa", kind)]])
+        streams[("compress", kind)] = os.path.join(folder, kind + ".Z")
+        sh(["compress", "-b12", "-c"], stdin=path, stdout=streams[("compress", kind)])
+        # Each decoder gives back exactly what it was given.
+        back = os.path.join(folder, "back")
+        sh([tools["unpressa"], streams[("pressa", kind)], back])
+        if not filecmp(back, path):
+            sys.exit(f"unpressa did not restore {kind}")
+        sh(["compress", "-dc"], stdin=streams[("compress", kind)], stdout=back)
+        if not filecmp(back, path):
+            sys.exit(f"compress -dc did not restore {kind}")
+        os.remove(back)
+    return streams
+
+
+def filecmp(a, b):
+    return subprocess.run(["cmp", "-s", a, b]).returncode == 0
+
+
+def measure(cmds, size, rounds, folder):
+    seconds = {key: [] for key in cmds}
+    peak = {key: 0 for key in cmds}
+    order = list(cmds)
+    rng = random.Random()
+    for r in range(rounds):
+        rng.shuffle(order)
+        for key in order:
+            argv, stdin = cmds[key]
+            s, rss = timed(argv, stdin, os.path.join(folder, "rss"))
+            seconds[key].append(s)
+            peak[key] = max(peak[key], rss)
+        log(f"round {r + 1}/{rounds} done")
+    rate = {key: size / 1e6 / statistics.median(v) for key, v in seconds.items()}
+    return rate, peak
+
+
+def throughput_table(rate, peak, files, streams):
+    rows = []
+    head = ("| kind | tool | MB/s | ratio to compress | peak RSS (MiB) | ratio (size) |\n"
+            "|---|---|---:|---:|---:|---:|")
+    for kind in KINDS:
+        size = os.path.getsize(files[kind])
+        for tool, peer, stream in (("pressa", "compress -b12", ("pressa", kind)),
+                                   ("compress -b12", "compress -b12", ("compress", kind)),
+                                   ("gzip -1", "compress -b12", None),
+                                   ("unpressa", "compress -dc", None),
+                                   ("compress -dc", "compress -dc", None)):
+            key = (tool, kind)
+            if key not in rate:
+                continue
+            ratio = rate[key] / rate[(peer, kind)] if (peer, kind) in rate else float("nan")
+            sized = f"{os.path.getsize(streams[stream]) / size:.3f}" if stream else ""
+            rows.append(f"| {kind} | {tool} | {rate[key]:.1f} | {ratio:.2f} | "
+                        f"{peak[key] / 1024:.2f} | {sized} |")
+    return head + "\n" + "\n".join(rows)
+
+
+def callgrind_instructions(argv, stdin):
+    r = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *argv],
+                       stdin=open(stdin, "rb"), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, text=True)
+    for line in r.stderr.splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[1])
+    sys.exit("callgrind printed no count")
+
+
+def callgrind_table(tools, files, folder):
+    sample = 4 * MIB
+    rows = ["| kind | pressa | compress -b12 | unpressa | compress -dc |",
+            "|---|---:|---:|---:|---:|"]
+    for kind in KINDS:
+        path = os.path.join(folder, kind + ".4m")
+        with open(files[kind], "rb") as f, open(path, "wb") as o:
+            o.write(f.read(sample))
+        prs, z = path + ".prs", path + ".Z"
+        sh([tools["pressa"], path, prs])
+        sh(["compress", "-b12", "-c"], stdin=path, stdout=z)
+        counts = [callgrind_instructions([tools["pressa"], path, "/dev/null"], os.devnull),
+                  callgrind_instructions(["compress", "-b12", "-c"], path),
+                  callgrind_instructions([tools["unpressa"], prs, "/dev/null"], os.devnull),
+                  callgrind_instructions(["compress", "-dc"], z)]
+        rows.append(f"| {kind} | " + " | ".join(f"{c / sample:.1f}" for c in counts) + " |")
+        log("callgrind", kind, "done")
+    return "\n".join(rows)
+
+
+def scale(tools, files, cpu, total):
+    """Pipes total bytes, made by repeating the corpus, through pressa and
+    unpressa; returns the peak RSS of each and whether the bytes came back."""
+    script = f"""
+set -eo pipefail
+gen() {{ n=0; while [ $n -lt {total} ]; do
+  for f in {' '.join(files[k] for k in KINDS)}; do cat "$f"; done; n=$((n + {4 * os.path.getsize(files['text'])})); done |
+  head -c {total}; }}
+want=$(gen | sha256sum)
+got=$(gen | taskset -c {cpu} /usr/bin/time -f %M -o "$T/p.rss" {tools['pressa']} /dev/stdin /dev/stdout |
+      taskset -c {cpu - 1} /usr/bin/time -f %M -o "$T/u.rss" {tools['unpressa']} /dev/stdin /dev/stdout |
+      sha256sum)
+[ "$want" = "$got" ] && echo same || echo DIFFERENT
+cat "$T/p.rss" "$T/u.rss"
+"""
+    with tempfile.TemporaryDirectory() as t:
+        out = subprocess.run(["bash", "-c", script], env={**os.environ, "T": t},
+                             capture_output=True, text=True, check=True).stdout.split()
+    return out[0] == "same", int(out[1]), int(out[2])
+
+
+def machine():
+    model = "unknown CPU"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    return f"{model}, {os.cpu_count()} cores, Linux {platform.release()}"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--rounds", type=int, default=11)
+    ap.add_argument("--cpu", type=int, default=os.cpu_count() - 2)
+    ap.add_argument("--mib", type=int, default=32, help="MiB of each kind")
+    ap.add_argument("--scale-gib", type=float, default=5)
+    ap.add_argument("--skip", default="", help="comma-separated: timing,callgrind,micro,scale")
+    ap.add_argument("--tools", default="", help="time only these, comma-separated (e.g. "
+                    "'unpressa,compress -dc'); the table then shows only their rows")
+    args = ap.parse_args()
+    skip = set(filter(None, args.skip.split(",")))
+
+    install_peers()
+    tools = build()
+    print(f"Machine: {machine()}; pinned to CPU {args.cpu}; {args.rounds} rounds\n")
+    with tempfile.TemporaryDirectory(prefix="pressa-bench-") as folder:
+        files = make_corpus(folder, args.mib * MIB)
+        streams = make_streams(tools, files, folder)
+        os.sched_setaffinity(0, {args.cpu})
+        if "timing" not in skip:
+            cmds = commands(tools, files, streams)
+            if args.tools:
+                wanted = args.tools.split(",")
+                cmds = {k: v for k, v in cmds.items() if k[0] in wanted}
+            rate, peak = measure(cmds, args.mib * MIB, args.rounds, folder)
+            print(f"Throughput, {args.mib} MiB of each kind (medians of {args.rounds} interleaved "
+                  "rounds in random order; size is the compressed size over the original):\n")
+            print(throughput_table(rate, peak, files, streams), "\n", flush=True)
+        if "callgrind" not in skip:
+            print("Instructions per byte of original data (callgrind, 4 MiB of each kind):\n")
+            print(callgrind_table(tools, files, folder), "\n", flush=True)
+        if "micro" not in skip:
+            micro = os.path.join(BUILD, "bench", "lzw_microbench")
+            if os.path.exists(micro):
+                print("Microbenchmark (in memory, no system calls):\n")
+                r = subprocess.run([micro, "--benchmark_min_time=0.5"], capture_output=True,
+                                   text=True, check=True)
+                print(r.stdout, flush=True)
+        os.sched_setaffinity(0, set(range(os.cpu_count())))
+        if "scale" not in skip:
+            print("Memory against the stream's size (peak RSS in KiB, streamed through pipes):\n")
+            print("| stream | restored exactly | pressa | unpressa |\n|---|---|---:|---:|")
+            for total in (50 * MIB, int(args.scale_gib * 1024) * MIB):
+                same, p, u = scale(tools, files, args.cpu, total)
+                print(f"| {total / MIB:.0f} MiB | {'yes' if same else 'NO'} | {p} | {u} |",
+                      flush=True)
+                if not same:
+                    sys.exit("the piped stream did not come back")
+
+
+if __name__ == "__main__":
+    main()
