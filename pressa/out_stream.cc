@@ -9,6 +9,7 @@ void out_open_fd(OutStream *stream, int fd) {
     stream->drain = nullptr;
     stream->drain_context = nullptr;
     stream->failed = false;
+    stream->written = 0;
 }
 
 void out_open_drain(OutStream *stream, OutDrain drain, void *context) {
@@ -35,7 +36,9 @@ bool out_flush(OutStream *stream) {
         bool ok = stream->fd >= 0
                       ? write_all(stream->fd, stream->buffer, stream->used)
                       : stream->drain(stream->drain_context, stream->buffer, stream->used);
-        if (!ok)
+        if (ok)
+            stream->written += static_cast<int64_t>(stream->used);
+        else
             stream->failed = true;
     }
     stream->used = 0;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 constexpr std::size_t OUT_STREAM_BUFFER_SIZE = 1 << 16;
 
@@ -21,6 +22,7 @@ struct OutStream {
     OutDrain drain;      // used when fd is -1
     void *drain_context; // handed to drain
     bool failed;         // a write has failed; nothing more is written
+    int64_t written;     // bytes that have left the buffer
 };
 
 void out_open_fd(OutStream *stream, int fd);

@@ -2,6 +2,7 @@
 
 #include "lzw.h"
 #include "out_stream.h"
+#include "progress.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +39,7 @@ bool names_input(const char *name, const struct stat *input) {
 
 // Hands every input byte to the encoder; false on a read error.
 bool compress_all(int in_fd) {
+    int64_t taken = 0;
     for (;;) {
         ssize_t n = read(in_fd, input_buffer, sizeof input_buffer);
         if (n < 0 && errno == EINTR)
@@ -47,6 +49,8 @@ bool compress_all(int in_fd) {
         if (n == 0)
             return true;
         lzw_put_block(input_buffer, static_cast<std::size_t>(n), &output);
+        taken += n;
+        progress_update(taken, output.written + static_cast<int64_t>(output.used));
     }
 }
 
@@ -76,11 +80,13 @@ int pressa_main(int argc, char **argv) {
     }
 
     out_open_fd(&output, out_fd);
+    progress_start("pressa", S_ISREG(in_info.st_mode) ? in_info.st_size : -1);
     lzw_start(&output);
     bool read_ok = compress_all(in_fd);
     lzw_finish(&output);
     close(in_fd);
     bool write_ok = out_close(&output);
+    progress_end();
 
     if (!read_ok) {
         std::printf("Unable to read file <%s>.\n", in_name);

@@ -1,5 +1,6 @@
 #include "unpressa_cli.h"
 
+#include "progress.h"
 #include "unlzw.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@ constexpr std::size_t INPUT_BUFFER_SIZE = 1 << 16;
 
 UnlzwSink restored;                            // the restored file's bytes
 unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of stream being decoded
+int64_t restored_bytes;                        // written to the output so far
 
 bool write_to_fd(void *context, const unsigned char *bytes, std::size_t count) {
     int fd = *static_cast<int *>(context);
@@ -25,6 +27,7 @@ bool write_to_fd(void *context, const unsigned char *bytes, std::size_t count) {
             return false;
         bytes += n;
         count -= static_cast<std::size_t>(n);
+        restored_bytes += n;
     }
     return true;
 }
@@ -48,6 +51,7 @@ bool names_input(const char *name, const struct stat *input) {
 enum class Outcome { Done, ReadFailed, WriteFailed, Damaged };
 
 Outcome restore_all(int in_fd, UnlzwResult *damage) {
+    int64_t taken = 0;
     for (;;) {
         ssize_t n = read(in_fd, input_buffer, sizeof input_buffer);
         if (n < 0 && errno == EINTR)
@@ -65,6 +69,8 @@ Outcome restore_all(int in_fd, UnlzwResult *damage) {
         }
         if (n == 0)
             return Outcome::Done;
+        taken += n;
+        progress_update(taken, restored_bytes);
     }
 }
 
@@ -96,7 +102,9 @@ int unpressa_main(int argc, char **argv) {
     unlzw_sink_open(&restored, write_to_fd, &out_fd);
     unlzw_start();
     UnlzwResult damage = UNLZW_OK;
+    progress_start("unpressa", S_ISREG(in_info.st_mode) ? in_info.st_size : -1);
     Outcome outcome = restore_all(in_fd, &damage);
+    progress_end();
     close(in_fd);
 
     struct stat out_info;

@@ -1,0 +1,106 @@
+#include "progress.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+constexpr double FIRST_DRAW_AFTER = 1.0; // seconds: short runs stay silent
+constexpr double REDRAW_EVERY = 0.25;
+
+bool enabled;     // standard error is a terminal
+const char *name; // the program's name, first on the line
+int64_t total;    // the input's size, or -1
+double started;   // when the run began
+double next_draw; // when the line may be drawn again
+int drawn_width;  // characters on the line now, 0 when none
+
+double now_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Formats a byte count with a binary unit, e.g. "1.50 GiB".
+void format_bytes(char *out, std::size_t size, int64_t bytes) {
+    static const char *const units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+    double value = static_cast<double>(bytes);
+    int unit = 0;
+    while (value >= 1024 && unit < 4) {
+        value /= 1024;
+        ++unit;
+    }
+    if (unit == 0)
+        std::snprintf(out, size, "%lld B", static_cast<long long>(bytes));
+    else
+        std::snprintf(out, size, "%.2f %s", value, units[unit]);
+}
+
+void write_line(const char *text, int length) {
+    // Carriage return, the text, then blanks over what a longer line left.
+    char line[256];
+    int pad = drawn_width > length ? drawn_width - length : 0;
+    int n = std::snprintf(line, sizeof line, "\r%s%*s", text, pad, "");
+    if (n > 0) {
+        ssize_t ignored =
+            write(STDERR_FILENO, line,
+                  static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
+                                                            : sizeof line - 1);
+        (void)ignored;
+    }
+}
+
+} // namespace
+
+void progress_start(const char *program, int64_t total_bytes) {
+    enabled = isatty(STDERR_FILENO) == 1;
+    name = program;
+    total = total_bytes;
+    started = now_seconds();
+    next_draw = started + FIRST_DRAW_AFTER;
+    drawn_width = 0;
+}
+
+void progress_update(int64_t bytes_in, int64_t bytes_out) {
+    if (!enabled)
+        return;
+    double now = now_seconds();
+    if (now < next_draw)
+        return;
+    next_draw = now + REDRAW_EVERY;
+
+    char done[32], of[48] = "", rate[32];
+    format_bytes(done, sizeof done, bytes_in);
+    if (total > 0) {
+        char whole[32];
+        format_bytes(whole, sizeof whole, total);
+        std::snprintf(
+            of, sizeof of, " of %s (%d%%)", whole,
+            static_cast<int>(100.0 * static_cast<double>(bytes_in) / static_cast<double>(total)));
+    }
+    double seconds = now - started;
+    format_bytes(rate, sizeof rate, static_cast<int64_t>(static_cast<double>(bytes_in) / seconds));
+    double ratio =
+        bytes_in > 0 ? static_cast<double>(bytes_out) / static_cast<double>(bytes_in) : 0;
+
+    char text[200];
+    int length =
+        std::snprintf(text, sizeof text, "%s: %s%s, ratio %.3f, %s/s", name, done, of, ratio, rate);
+    if (length < 0)
+        return;
+    if (length >= static_cast<int>(sizeof text))
+        length = static_cast<int>(sizeof text) - 1;
+    write_line(text, length);
+    drawn_width = length;
+}
+
+void progress_end() {
+    if (enabled && drawn_width > 0) {
+        write_line("", 0); // blanks over the whole line
+        ssize_t ignored = write(STDERR_FILENO, "\r", 1);
+        (void)ignored;
+        drawn_width = 0;
+    }
+}
