@@ -87,6 +87,9 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    // A program that writes much before it reads all its input must not
+    // deadlock against a blocked write of ours.
+    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
 
     size_t written = 0;
     int in_fd = in_pipe[1];
@@ -130,7 +133,8 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
                                   options.stdin_data.size() - written);
                 if (w > 0)
                     written += static_cast<size_t>(w);
-                if (w < 0 || written == options.stdin_data.size()) {
+                if ((w < 0 && errno != EAGAIN && errno != EINTR) ||
+                    written == options.stdin_data.size()) {
                     close(in_fd);
                     in_fd = -1;
                 }
