@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A message is a piece of one line of the catalogue, after its first blank.
     std::size_t length = std::strlen(text);
     fuzz::check(length < 3000, "a message longer than the catalogue");
-    fuzz::check(std::memchr(text, '\r', length) == nullptr, "a message runs past its line");
+    fuzz::check(std::strchr(text, '\r') == nullptr, "a message runs past its line");
     fuzz::check(length == 0 || catalogue.find(std::string(text, length)) != std::string::npos,
                 "a message that is not in the catalogue");
     return 0;
