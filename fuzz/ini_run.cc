@@ -5,6 +5,7 @@
 #include "settings_report.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace ini_fuzz {
 namespace {
