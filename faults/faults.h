@@ -73,3 +73,8 @@ void sample_mouse(MousePoint *pt, uint16_t *b1, uint16_t *b2, uint16_t *b3);
 int scan_heading(const char *text, int16_t *number, char *word, std::size_t word_size);
 
 int faults_main(int argc, char **argv);
+
+// Ends FAULTS with the status (exit()). It lies in a module of its own,
+// faults_exit.cc, so that a fuzzer can link a faults_exit that hands control
+// back to it instead; the program and its tests use this one.
+[[noreturn]] void faults_exit(int status);

@@ -8,7 +8,6 @@
 #include "terminal.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -25,10 +24,12 @@ const char empty_text[] = "";
 [[noreturn]] void fail() {
     std::printf("%s\n", failure_text);
     term_read_key();
-    if (infile != nullptr)
+    if (infile != nullptr) {
         std::fclose(infile);
+        infile = nullptr;
+    }
     term_restore();
-    std::exit(1);
+    faults_exit(1);
 }
 
 } // namespace

@@ -434,9 +434,11 @@ bool wait_for_state(int pid, char state) {
 int child_of(int pid) {
     for (int i = 0; i < 500; ++i) {
         std::string p = std::to_string(pid);
-        std::string children = testkit::read_file("/proc/" + p + "/task/" + p + "/children");
+        std::string path = "/proc/";
+        path.append(p).append("/task/").append(p).append("/children");
+        std::string children = testkit::read_file(path);
         if (!children.empty())
-            return std::atoi(children.c_str());
+            return static_cast<int>(std::strtol(children.c_str(), nullptr, 10));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;
@@ -524,7 +526,7 @@ long cpu_ticks(int pid) {
     long ticks = 0;
     for (int i = 3; i <= 15 && fields >> field; ++i)
         if (i >= 14)
-            ticks += std::atol(field.c_str());
+            ticks += std::strtol(field.c_str(), nullptr, 10);
     return ticks;
 }
 

@@ -22,24 +22,24 @@ struct DecodeCase {
     friend void PrintTo(const DecodeCase &c, std::ostream *os) { *os << c.name; }
 };
 
-DecodeCase key(const char *name, std::string bytes, uint16_t value) {
+DecodeCase key(const char *name, const std::string &bytes, uint16_t value) {
     return {name, bytes, false, bytes.size(), INPUT_KEY, value, MOUSE_MOVE, 0, 0, 0};
 }
 
-DecodeCase mouse(const char *name, std::string bytes, MouseAction action, uint16_t button,
+DecodeCase mouse(const char *name, const std::string &bytes, MouseAction action, uint16_t button,
                  int column, int row) {
     return {name, bytes, false, bytes.size(), INPUT_MOUSE, 0, action, button, column, row};
 }
 
-DecodeCase partial(const char *name, std::string bytes) {
+DecodeCase partial(const char *name, const std::string &bytes) {
     return {name, bytes, false, 0, INPUT_KEY, 0, MOUSE_MOVE, 0, 0, 0};
 }
 
-DecodeCase settled(const char *name, std::string bytes, std::size_t used, uint16_t value) {
+DecodeCase settled(const char *name, const std::string &bytes, std::size_t used, uint16_t value) {
     return {name, bytes, true, used, INPUT_KEY, value, MOUSE_MOVE, 0, 0, 0};
 }
 
-DecodeCase dropped(const char *name, std::string bytes) {
+DecodeCase dropped(const char *name, const std::string &bytes) {
     return {name, bytes, false, bytes.size(), INPUT_DROPPED, 0, MOUSE_MOVE, 0, 0, 0};
 }
 

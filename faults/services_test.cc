@@ -142,6 +142,14 @@ TEST(Str, CopyAndLength) {
 
 // ---- keyboard and mouse, over a pseudo-terminal
 
+// Field by field: the structure has padding, which a byte comparison would
+// take into account.
+bool same_settings(const termios &a, const termios &b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
 class Pty : public testing::Test {
   protected:
     void attach(const char *term) {
@@ -162,7 +170,7 @@ class Pty : public testing::Test {
         if (slave_ >= 0 && master_ >= 0) {
             termios after{};
             tcgetattr(slave_, &after);
-            EXPECT_EQ(std::memcmp(&before_, &after, sizeof after), 0) << "settings not restored";
+            EXPECT_TRUE(same_settings(before_, after)) << "settings not restored";
         }
         if (slave_ >= 0)
             close(slave_);
@@ -353,6 +361,7 @@ TEST_F(Pty, EachStatusAppliesOneReport) {
     send("\033[<0;10;5M\033[<0;10;5m\033[<2;3;3M\033[<2;3;3m");
     MousePoint pt{};
     std::vector<uint16_t> masks;
+    masks.reserve(5);
     for (int i = 0; i < 5; ++i)
         masks.push_back(msm_status(&pt));
     EXPECT_EQ(masks, (std::vector<uint16_t>{MOUSE_LEFT, 0, MOUSE_RIGHT, 0, 0}));

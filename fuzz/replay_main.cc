@@ -33,6 +33,7 @@ int main(int argc, char **argv) {
             count += replay(p);
         }
     }
-    std::printf("replayed %d inputs\n", count);
+    // Standard error: a target may have pointed standard output at a sink.
+    std::fprintf(stderr, "replayed %d inputs\n", count);
     return count > 0 ? 0 : 1;
 }

@@ -33,8 +33,10 @@ bool LocalName(char (&dest)[LOCAL_NAME_SIZE], const char *name) {
     std::size_t n = strnlen(name, LOCAL_NAME_SIZE);
     if (n == 0 || n == LOCAL_NAME_SIZE)
         return false;
-    for (std::size_t i = 0; i <= n; ++i)
-        dest[i] = name[i] == '\\' ? '/' : name[i];
+    std::memcpy(dest, name, n + 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (dest[i] == '\\')
+            dest[i] = '/';
     return true;
 }
 

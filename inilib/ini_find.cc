@@ -52,13 +52,13 @@ bool UserFileIn(char (&found)[INI_NAME_SIZE], const char *directory, std::size_t
     if (length == 0)
         return false;
     bool separated = std::strchr(separators, directory[length - 1]) != nullptr;
-    if (length + (separated ? 0 : 1) + std::strlen(USER_NAME) > INI_NAME_MAX)
+    std::size_t used = length + (separated ? 0 : 1);
+    if (used + sizeof USER_NAME - 1 > INI_NAME_MAX)
         return false;
     std::memcpy(found, directory, length);
-    found[length] = '\0';
     if (!separated)
-        std::strcat(found, "\\");
-    std::strcat(found, USER_NAME);
+        found[length] = '\\';
+    std::memcpy(found + used, USER_NAME, sizeof USER_NAME);
     return DosFileExists(found);
 }
 

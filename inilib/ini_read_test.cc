@@ -112,7 +112,7 @@ bool same_bytes(const IniFixedPart &a, const IniFixedPart &b) {
 std::string text(const char *field, std::size_t width) {
     return std::string(field, strnlen(field, width));
 }
-#define TEXT(field) text(field, sizeof field)
+#define TEXT(field) text(field, sizeof(field))
 
 TEST_F(Reading, MergedFixedPartTakesTheUsersSettingsAndTheNetworksSystem) {
     open_network();

@@ -36,7 +36,7 @@ std::string IniTest::put_bytes(const std::string &name, const std::string &bytes
 void IniTest::use_program_directory(const std::string &directory) {
     std::string full = directory.empty() || directory[0] == '/' ? directory : dir.at(directory);
     ASSERT_LE(full.size(), static_cast<std::size_t>(INI_NAME_MAX)) << full;
-    std::strcpy(programDirectory, full.c_str());
+    std::memcpy(programDirectory, full.c_str(), full.size() + 1);
     SetIniDirectory(programDirectory);
 }
 
@@ -57,6 +57,7 @@ std::vector<testkit::ini::Font> fonts(int n, int first_id, int dir_idx) {
 
 std::vector<std::pair<int, int>> merged_font_index() {
     std::vector<std::pair<int, int>> out;
+    out.reserve(static_cast<std::size_t>(IniLibrary.fontCount));
     for (int i = 0; i < IniLibrary.fontCount; ++i)
         out.emplace_back(IniLibrary.fontIndex[i].source, IniLibrary.fontIndex[i].index);
     return out;

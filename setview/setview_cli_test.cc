@@ -383,7 +383,7 @@ TEST_P(Options, ParsedAsTheProductDid) {
     one.file_stamp = "second";
     put("work/second.ini", one);
     std::vector<std::string> args;
-    for (auto a : GetParam().args)
+    for (const auto &a : GetParam().args)
         args.push_back(a == "$ABS" ? dir.at("work/second.ini") : a);
     auto r = run(args);
     std::string stamp = "\n   FileStamp:         " + GetParam().file_stamp + "\n";

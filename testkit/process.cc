@@ -31,8 +31,9 @@ std::vector<std::string> build_environment(const RunOptions &options) {
         vars[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
     }
     std::vector<std::string> out;
+    out.reserve(vars.size());
     for (const auto &[name, value] : vars)
-        out.push_back(name + "=" + value);
+        out.emplace_back(name).append(1, '=').append(value);
     return out;
 }
 
@@ -54,6 +55,7 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
 
     std::vector<std::string> env = build_environment(options);
     std::vector<char *> envp;
+    envp.reserve(env.size() + 1);
     for (auto &e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -62,6 +64,7 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
     std::vector<std::string> argv_store{argv0};
     argv_store.insert(argv_store.end(), args.begin(), args.end());
     std::vector<char *> argv;
+    argv.reserve(argv_store.size() + 1);
     for (auto &a : argv_store)
         argv.push_back(a.data());
     argv.push_back(nullptr);

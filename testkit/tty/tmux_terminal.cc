@@ -117,7 +117,7 @@ void TmuxTerminal::send_bytes(const std::string &bytes) {
 
 int TmuxTerminal::program_pid() {
     std::string s = read_file(dir_ + "/pid");
-    return s.empty() ? 0 : std::atoi(s.c_str());
+    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
 }
 
 void TmuxTerminal::signal_program(int signo) {
@@ -149,9 +149,10 @@ std::string TmuxTerminal::screen() {
 
 std::pair<int, int> TmuxTerminal::cursor() {
     std::string s = tmux({"display-message", "-p", "-t", target_, "#{cursor_x} #{cursor_y}"});
-    int x = 0, y = 0;
-    std::sscanf(s.c_str(), "%d %d", &x, &y);
-    return {x, y};
+    char *end = nullptr;
+    long x = std::strtol(s.c_str(), &end, 10);
+    long y = std::strtol(end, nullptr, 10);
+    return {static_cast<int>(x), static_cast<int>(y)};
 }
 
 std::string TmuxTerminal::pane_flag(const std::string &name) {
@@ -206,7 +207,7 @@ int TmuxTerminal::wait_exit(double timeout_seconds) {
             return -1;
         pause_briefly();
     }
-    return std::atoi(read_file(dir_ + "/status").c_str());
+    return static_cast<int>(std::strtol(read_file(dir_ + "/status").c_str(), nullptr, 10));
 }
 
 std::string TmuxTerminal::settings_before() {

@@ -1,0 +1,41 @@
+// The configuration library driven the way SETVIEW drives it, over files a
+// fuzzer wrote: open, the fixed part, every record, close, with each result
+// and record shown by the settings report (to the sink).
+#pragma once
+
+#include "inilib.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace ini_fuzz {
+
+enum class Read { FixedPart, Font, Device, OtherApp };
+
+struct Run {
+    const char *program_directory = ""; // where BRNET.INI and BRSINGLE.INI are looked for
+    const char *named_file = nullptr;   // OpenOneIniFile of it, else OpenIniFile
+    std::int16_t mode = Merged;
+    // The sizes of the primary and the network file: record numbers past
+    // what a file of that size can hold all fail alike, and only the first
+    // of them is read.
+    std::size_t primary_size = 0;
+    std::size_t network_size = 0;
+    // Called with every read's index, result and record.
+    std::function<void(Read, std::int32_t, std::int16_t, const void *)> observe;
+};
+
+// A fresh library state, then the run. Stops the process (the fuzzer's
+// finding) when an operation returns a code it never returns or the run
+// leaves a file open.
+void run(const Run &run);
+
+// An observer for a run over one file's bytes (a named file, or the file of
+// a single-user installation): every read succeeds exactly when its record
+// lies inside the file, and then gives the file's bytes there, the user
+// block in clear.
+std::function<void(Read, std::int32_t, std::int16_t, const void *)>
+one_file_oracle(const std::uint8_t *data, std::size_t size);
+
+} // namespace ini_fuzz
