@@ -81,7 +81,8 @@ void encode_block(benchmark::State &state) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(sample(state.range(0)).data());
     auto out = std::make_unique<OutStream>();
     out_open_drain(out.get(), discard, nullptr);
-    for (auto _ : state) {
+    // The benchmark loop's own idiom: its variable is never read.
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         lzw_start(out.get());
         lzw_put_block(bytes, SAMPLE, out.get());
         benchmark::DoNotOptimize(lzw_finish(out.get()));
@@ -94,7 +95,8 @@ void encode_by_bytes(benchmark::State &state) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(sample(state.range(0)).data());
     auto out = std::make_unique<OutStream>();
     out_open_drain(out.get(), discard, nullptr);
-    for (auto _ : state) {
+    // The benchmark loop's own idiom: its variable is never read.
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         lzw_start(out.get());
         for (std::size_t i = 0; i < SAMPLE; ++i)
             lzw_put_byte(bytes[i], out.get());
@@ -109,7 +111,8 @@ void decode(benchmark::State &state) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(stream.data());
     auto sink = std::make_unique<UnlzwSink>();
     unlzw_sink_open(sink.get(), discard, nullptr);
-    for (auto _ : state) {
+    // The benchmark loop's own idiom: its variable is never read.
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         unlzw_start();
         benchmark::DoNotOptimize(unlzw_feed(bytes, stream.size(), sink.get()));
         benchmark::DoNotOptimize(unlzw_end(sink.get()));

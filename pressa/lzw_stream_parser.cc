@@ -39,7 +39,7 @@ ParsedStream parse_stream(const std::string &s) {
         std::size_t available = s.size() - pos;
         int j = 0;
         for (; j < 8; ++j) {
-            if (static_cast<std::size_t>((j + 1) * g.width) > available * 8)
+            if (static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(g.width) > available * 8)
                 break;
             int code = bits_at(s, pos, j * g.width, g.width);
             out.codes.push_back(code);

@@ -15,7 +15,7 @@ struct FieldText {
 
 template <std::size_t N> FieldText Text(const char (&field)[N]) {
     static_assert(N * UTF8_BYTES_PER_CHARACTER < sizeof(FieldText::text));
-    FieldText out;
+    FieldText out = {};
     ShowableText(field, strnlen(field, N), out.text, sizeof out.text);
     return out;
 }

@@ -35,6 +35,7 @@ RunResult run_on_terminal(const std::string &program, const std::vector<std::str
     std::vector<std::string> argv_store{program};
     argv_store.insert(argv_store.end(), args.begin(), args.end());
     std::vector<char *> argv;
+    argv.reserve(argv_store.size() + 1);
     for (auto &a : argv_store)
         argv.push_back(a.data());
     argv.push_back(nullptr);
