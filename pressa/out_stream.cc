@@ -1,5 +1,7 @@
 #include "out_stream.h"
 
+#include "file_pair.h"
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -16,19 +18,6 @@ void out_open_drain(OutStream *stream, OutDrain drain, void *context) {
     out_open_fd(stream, -1);
     stream->drain = drain;
     stream->drain_context = context;
-}
-
-static bool write_all(int fd, const unsigned char *bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool out_flush(OutStream *stream) {

@@ -1,5 +1,6 @@
 #include "pressa_cli.h"
 
+#include "file_pair.h"
 #include "lzw.h"
 #include "out_stream.h"
 #include "progress.h"
@@ -16,26 +17,6 @@ constexpr std::size_t INPUT_BUFFER_SIZE = 1 << 16;
 
 OutStream output;                              // the compressed file
 unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of input being coded
-
-// Opens the input; a directory cannot be compressed, so it counts as a file
-// that cannot be opened.
-int open_input(const char *name, struct stat *info) {
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, info) != 0 || S_ISDIR(info->st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// True when the name already refers to the input file (the same name, a hard
-// link or a symbolic link): opening it for output would destroy the input.
-bool names_input(const char *name, const struct stat *input) {
-    struct stat info;
-    return stat(name, &info) == 0 && info.st_dev == input->st_dev && info.st_ino == input->st_ino;
-}
 
 // Hands every input byte to the encoder; false on a read error.
 bool compress_all(int in_fd) {
@@ -65,14 +46,12 @@ int pressa_main(int argc, char **argv) {
     const char *out_name = argv[2];
 
     struct stat in_info;
-    int in_fd = open_input(in_name, &in_info);
+    int in_fd = open_input_file(in_name, &in_info);
     if (in_fd < 0) {
         std::printf("Unable to open file <%s> for input.\n", in_name);
         return 2;
     }
-    int out_fd = -1;
-    if (!names_input(out_name, &in_info))
-        out_fd = open(out_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int out_fd = open_output_file(out_name, &in_info);
     if (out_fd < 0) {
         std::printf("Unable to open file <%s> for output.\n", out_name);
         close(in_fd);

@@ -1,5 +1,6 @@
 #include "unpressa_cli.h"
 
+#include "file_pair.h"
 #include "progress.h"
 #include "unlzw.h"
 
@@ -18,34 +19,10 @@ unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of stream being deco
 int64_t restored_bytes;                        // written to the output so far
 
 bool write_to_fd(void *context, const unsigned char *bytes, std::size_t count) {
-    int fd = *static_cast<int *>(context);
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-        restored_bytes += n;
-    }
+    if (!write_all(*static_cast<int *>(context), bytes, count))
+        return false;
+    restored_bytes += static_cast<int64_t>(count);
     return true;
-}
-
-int open_input(const char *name, struct stat *info) {
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, info) != 0 || S_ISDIR(info->st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool names_input(const char *name, const struct stat *input) {
-    struct stat info;
-    return stat(name, &info) == 0 && info.st_dev == input->st_dev && info.st_ino == input->st_ino;
 }
 
 enum class Outcome { Done, ReadFailed, WriteFailed, Damaged };
@@ -85,14 +62,12 @@ int unpressa_main(int argc, char **argv) {
     const char *out_name = argv[2];
 
     struct stat in_info;
-    int in_fd = open_input(in_name, &in_info);
+    int in_fd = open_input_file(in_name, &in_info);
     if (in_fd < 0) {
         std::printf("Unable to open file <%s> for input.\n", in_name);
         return 2;
     }
-    int out_fd = -1;
-    if (!names_input(out_name, &in_info))
-        out_fd = open(out_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int out_fd = open_output_file(out_name, &in_info);
     if (out_fd < 0) {
         std::printf("Unable to open file <%s> for output.\n", out_name);
         close(in_fd);
