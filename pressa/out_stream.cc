@@ -2,7 +2,6 @@
 
 #include "file_pair.h"
 
-#include <cerrno>
 #include <unistd.h>
 
 void out_open_fd(OutStream *stream, int fd) {
