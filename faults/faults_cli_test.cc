@@ -2,6 +2,8 @@
 // wait ends at once, so the whole output can be compared byte for byte.
 // The program is linked into a scratch directory beside a catalogue, where
 // it looks for init.err.
+#include "faults_test_fixtures.h"
+
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -11,38 +13,12 @@
 
 namespace {
 
+using faults_test::catalogue;
+using faults_test::heading;
+using faults_test::prompt;
+using faults_test::report_lines;
+
 const std::string faults_exe = FAULTS_EXE;
-
-const char *const prompt = "Press any key to continue";
-const char *const heading = "The following errors occurred:";
-
-// A catalogue with the five texts FAULTS uses among filler lines.
-std::string catalogue(int lines = 60) {
-    std::string s;
-    for (int i = 0; i < lines; ++i) {
-        std::string text = "filler " + std::to_string(i);
-        if (i == 39)
-            text = prompt;
-        if (i == 40)
-            text = "Cannot open file";
-        if (i == 41)
-            text = "File number:";
-        if (i == 42)
-            text = "File name:";
-        if (i == 52)
-            text = heading;
-        s += "MSG" + std::to_string(i) + " " + text + "\r\n";
-    }
-    return s;
-}
-
-// Report lines "line 1" .. "line n", each with CR LF.
-std::string report_lines(int first, int last) {
-    std::string s;
-    for (int i = first; i <= last; ++i)
-        s += "line " + std::to_string(i) + "\r\n";
-    return s;
-}
 
 // What the ordinary mode shows of those lines, and the slide-show mode.
 std::string ordinary(int first, int last) {

@@ -2,6 +2,8 @@
 // words and the catalogue's texts shown in their characters, with the rows
 // counted by the lines' own bytes as before; and the bytes unchanged in a
 // pipe and in the C locale.
+#include "faults_test_fixtures.h"
+
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/pty_run.h"
@@ -14,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+using faults_test::Rows;
+using faults_test::screen_of;
 
 const std::vector<std::string> utf8_locale = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                               "TERM=xterm-256color"};
@@ -83,19 +88,6 @@ std::string in_utf8(const std::string &bytes) {
     }
     iconv_close(cd);
     return out;
-}
-
-using Rows = std::vector<std::pair<int, std::string>>;
-
-// A whole 80x25 screen: the given rows, every other row blank.
-std::string screen_of(const Rows &rows) {
-    std::vector<std::string> all(25);
-    for (const auto &[row, text] : rows)
-        all[static_cast<std::size_t>(row)] = text;
-    std::string s;
-    for (const auto &r : all)
-        s += r + "\n";
-    return s;
 }
 
 class Cp437Texts : public testing::Test {

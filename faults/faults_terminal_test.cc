@@ -2,6 +2,8 @@
 // at every wait, ends the wait with keys or mouse reports sent as a terminal
 // sends them, and checks that the terminal is given back as it was found:
 // its settings, keypad mode and mouse reporting.
+#include "faults_test_fixtures.h"
+
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
@@ -17,49 +19,14 @@
 
 namespace {
 
+using faults_test::catalogue;
+using faults_test::heading;
+using faults_test::prompt;
+using faults_test::report_lines;
+using faults_test::Rows;
+using faults_test::screen_of;
+
 const std::string faults_exe = FAULTS_EXE;
-
-const std::string prompt = "Press any key to continue";
-const std::string heading = "The following errors occurred:";
-
-std::string catalogue(int lines = 60) {
-    std::string s;
-    for (int i = 0; i < lines; ++i) {
-        std::string text = "filler " + std::to_string(i);
-        if (i == 39)
-            text = prompt;
-        if (i == 40)
-            text = "Cannot open file";
-        if (i == 41)
-            text = "File number:";
-        if (i == 42)
-            text = "File name:";
-        if (i == 52)
-            text = heading;
-        s += "MSG" + std::to_string(i) + " " + text + "\r\n";
-    }
-    return s;
-}
-
-std::string report_lines(int first, int last) {
-    std::string s;
-    for (int i = first; i <= last; ++i)
-        s += "line " + std::to_string(i) + "\r\n";
-    return s;
-}
-
-using Rows = std::vector<std::pair<int, std::string>>;
-
-// A whole 80x25 screen: the given rows, every other row blank.
-std::string screen_of(const Rows &rows) {
-    std::vector<std::string> all(25);
-    for (const auto &[row, text] : rows)
-        all[static_cast<std::size_t>(row)] = text;
-    std::string s;
-    for (const auto &r : all)
-        s += r + "\n";
-    return s;
-}
 
 // Rows first .. first+count-1 (step apart) holding "line n" from line n0 on.
 Rows lines_at(int first_row, int step, int first_line, int last_line) {

@@ -1,0 +1,26 @@
+// Test-only fixtures shared by FAULTS' tests: a catalogue with the texts the
+// pager uses, report lines, and the expected text of a whole screen.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace faults_test {
+
+inline const std::string prompt = "Press any key to continue";
+inline const std::string heading = "The following errors occurred:";
+
+// A catalogue of the given number of lines: filler, with the prompt (39), the
+// open-failure text (40), the two heading labels (41, 42) and the heading of
+// the ordinary mode (52).
+std::string catalogue(int lines = 60);
+
+// Report lines "line FIRST" .. "line LAST", each with CR LF.
+std::string report_lines(int first, int last);
+
+// A whole 80x25 screen: the given (row, text) pairs, every other row blank.
+using Rows = std::vector<std::pair<int, std::string>>;
+std::string screen_of(const Rows &rows);
+
+} // namespace faults_test
