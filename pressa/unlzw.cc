@@ -140,11 +140,12 @@ inline void put_string(int code, RunState &r, Restored &to) {
         uint64_t from = seen_at[code] - to.base;
         if (from < to.used) {
             // The source ends before out, so chunks read past the string's
-            // end only read bytes that do not matter.
+            // end only read bytes that do not matter. Those bytes may lie in
+            // what this copy writes, so the chunks are moved, not copied.
             const unsigned char *in = to.buffer + from;
             std::size_t n = HEAD_BYTES;
             do {
-                std::memcpy(out + n, in + n, COPY_CHUNK);
+                std::memmove(out + n, in + n, COPY_CHUNK);
                 n += COPY_CHUNK;
             } while (n + 1 < length);
             out[length - 1] = last_byte_of[code];
