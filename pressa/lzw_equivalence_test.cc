@@ -5,6 +5,7 @@
 #include "lzw.h"
 #include "lzw_reference.h"
 #include "lzw_stream_parser.h"
+#include "lzw_test_support.h"
 
 #include "testkit/scratch_dir.h"
 
@@ -16,7 +17,9 @@
 
 namespace {
 
+using lzw_test::random_bytes;
 using lzw_test::ReferenceEncoder;
+using lzw_test::text;
 
 // One reference for the whole process: like the encoder's, its group buffer
 // carries over from stream to stream, so the two must see the same streams
@@ -84,28 +87,6 @@ testing::AssertionResult codes_as_reference(const std::string &input) {
                << ", the first difference at offset " << (diff.first - want.begin());
     }
     return testing::AssertionSuccess();
-}
-
-std::string random_bytes(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string s(n, '\0');
-    for (auto &c : s)
-        c = static_cast<char>(rng());
-    return s;
-}
-
-std::string text(std::size_t n, unsigned seed, std::size_t vocabulary = 24) {
-    static const char *words[] = {"the ",     "report ", "of ",       "a ",        "slide ",
-                                  "chart ",   "data ",   "window ",   "font ",     "Brimstar ",
-                                  "draw\r\n", "and ",    "present ",  "network ",  "user's ",
-                                  "file, ",   "device ", "12.5 ",     "1992 ",     "is ",
-                                  "Times ",   "Roman ",  "printer. ", "Helvetica "};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n)
-        s += words[rng() % std::min(vocabulary, sizeof words / sizeof *words)];
-    s.resize(n);
-    return s;
 }
 
 // Bytes drawn from a few values, zero among them: the zero pair's entry is

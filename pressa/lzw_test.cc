@@ -10,17 +10,11 @@
 
 namespace {
 
+using lzw_test::bytes;
 using lzw_test::decode;
 using lzw_test::distinct_pairs;
 using lzw_test::encode;
 using lzw_test::parse_stream;
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values)
-        s.push_back(static_cast<char>(v));
-    return s;
-}
 
 struct Vector {
     const char *name;

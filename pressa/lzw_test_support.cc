@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 
 namespace lzw_test {
 
@@ -40,6 +41,35 @@ Decoded decode(const std::string &stream, std::size_t piece) {
         d.result = unlzw_end(sink.get());
     d.runs = unlzw_runs();
     return d;
+}
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s.push_back(static_cast<char>(v));
+    return s;
+}
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (auto &c : s)
+        c = static_cast<char>(rng());
+    return s;
+}
+
+std::string text(std::size_t n, unsigned seed, std::size_t vocabulary) {
+    static const char *words[] = {"the ",     "report ", "of ",       "a ",        "slide ",
+                                  "chart ",   "data ",   "window ",   "font ",     "Brimstar ",
+                                  "draw\r\n", "and ",    "present ",  "network ",  "user's ",
+                                  "file, ",   "device ", "12.5 ",     "1992 ",     "is ",
+                                  "Times ",   "Roman ",  "printer. ", "Helvetica "};
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < n)
+        s += words[rng() % std::min(vocabulary, sizeof words / sizeof *words)];
+    s.resize(n);
+    return s;
 }
 
 } // namespace lzw_test

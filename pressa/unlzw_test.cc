@@ -10,35 +10,14 @@
 
 namespace {
 
+using lzw_test::bytes;
 using lzw_test::decode;
 using lzw_test::encode;
+using lzw_test::random_bytes;
 
-std::string bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values)
-        s.push_back(static_cast<char>(v));
-    return s;
-}
-
-std::string random_bytes(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string s(n, '\0');
-    for (auto &c : s)
-        c = static_cast<char>(rng());
-    return s;
-}
-
+// The round-trip texts keep to the first 20 words.
 std::string text(std::size_t n, unsigned seed) {
-    static const char *words[] = {"the ",     "report ", "of ",      "a ",       "slide ",
-                                  "chart ",   "data ",   "window ",  "font ",    "Brimstar ",
-                                  "draw\r\n", "and ",    "present ", "network ", "user's ",
-                                  "file, ",   "device ", "12.5 ",    "1992 ",    "is "};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n)
-        s += words[rng() % (sizeof words / sizeof *words)];
-    s.resize(n);
-    return s;
+    return lzw_test::text(n, seed, 20);
 }
 
 std::string executable() {
