@@ -4,32 +4,14 @@
 // result does not fit.
 #include "codepage_text.h"
 
+#include "testkit/codepage_oracle.h"
+
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <ostream>
 #include <string>
 
 namespace {
-
-// The bytes converted back from UTF-8 to code page 437 by iconv; "" when
-// iconv refuses them.
-std::string back_to_cp437(const std::string &utf8) {
-    iconv_t cd = iconv_open("CP437", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return "";
-    std::string out(utf8.size(), '\0');
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t in_left = utf8.size();
-    char *out_p = out.data();
-    std::size_t out_left = out.size();
-    std::size_t r = iconv(cd, &in, &in_left, &out_p, &out_left);
-    iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1))
-        return "";
-    out.resize(out.size() - out_left);
-    return out;
-}
 
 class Cp437Text : public testing::Test {
   protected:
@@ -81,7 +63,7 @@ TEST_F(Cp437Text, UpperHalfBecomesValidUtf8ThatConvertsBack) {
         upper_half += static_cast<char>(b);
     std::string utf8 = cp_shown(upper_half.c_str());
     EXPECT_GT(utf8.size(), upper_half.size());
-    EXPECT_EQ(back_to_cp437(utf8), upper_half);
+    EXPECT_EQ(testkit::utf8_to_code_page(utf8, 437), upper_half);
 }
 
 TEST_F(Cp437Text, LongestReportLineFitsConverted) {

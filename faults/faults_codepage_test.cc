@@ -4,6 +4,7 @@
 // pipe and in the C locale.
 #include "faults_test_fixtures.h"
 
+#include "testkit/codepage_oracle.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/pty_run.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <memory>
 #include <unistd.h>
 
@@ -63,31 +63,6 @@ std::string wide_line_shown(int n) {
     for (std::size_t i = 0; i < rule; ++i)
         s += "─";
     return s;
-}
-
-// The bytes as a UTF-8 terminal should get them: every byte from 0x80 up as
-// its code page 437 character, every other byte as it is.
-std::string in_utf8(const std::string &bytes) {
-    iconv_t cd = iconv_open("UTF-8", "CP437");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return "no converter for code page 437";
-    std::string out;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80) {
-            out += c;
-            continue;
-        }
-        char in[1] = {c};
-        char utf8[8];
-        char *in_p = in;
-        char *out_p = utf8;
-        std::size_t in_left = 1;
-        std::size_t out_left = sizeof utf8;
-        iconv(cd, &in_p, &in_left, &out_p, &out_left);
-        out.append(utf8, static_cast<std::size_t>(out_p - utf8));
-    }
-    iconv_close(cd);
-    return out;
 }
 
 class Cp437Texts : public testing::Test {
@@ -193,7 +168,7 @@ TEST_F(Cp437Texts, Utf8TerminalGetsOnlyTheTextsConverted) {
         auto c = testkit::run_on_terminal(program_, {"r.err", mode}, run_options(c_locale));
         auto utf8 = testkit::run_on_terminal(program_, {"r.err", mode}, run_options(utf8_locale));
         EXPECT_EQ(utf8.exit_code, 0);
-        EXPECT_EQ(utf8.out, in_utf8(c.out)) << "mode " << mode;
+        EXPECT_EQ(utf8.out, testkit::high_bytes_in_utf8(c.out, 437)) << "mode " << mode;
         EXPECT_NE(utf8.out, c.out);
     }
 }

@@ -3,9 +3,10 @@
 // unchanged wherever the conversion does not apply.
 #include "codepage_text.h"
 
+#include "testkit/codepage_oracle.h"
+
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <ostream>
 #include <string>
 
@@ -15,24 +16,6 @@ namespace {
 std::string shown(const std::string &bytes) {
     char out[200 * UTF8_BYTES_PER_CHARACTER + 1];
     ShowableText(bytes.data(), bytes.size(), out, sizeof out);
-    return out;
-}
-
-// The bytes converted back from UTF-8 by iconv; "" when iconv refuses them.
-std::string back_from_utf8(const std::string &utf8, int code_page) {
-    iconv_t cd = iconv_open(("CP" + std::to_string(code_page)).c_str(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return "";
-    std::string out(utf8.size(), '\0');
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t in_left = utf8.size();
-    char *out_p = out.data();
-    std::size_t out_left = out.size();
-    std::size_t r = iconv(cd, &in, &in_left, &out_p, &out_left);
-    iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1))
-        return "";
-    out.resize(out.size() - out_left);
     return out;
 }
 
@@ -101,7 +84,8 @@ TEST_F(CodePageText, UpperHalfBecomesValidUtf8ThatConvertsBack) {
         ASSERT_EQ(UseTextCodePage(code_page, true), code_page);
         std::string utf8 = shown(upper_half);
         EXPECT_GT(utf8.size(), upper_half.size()) << "code page " << code_page;
-        EXPECT_EQ(back_from_utf8(utf8, code_page), upper_half) << "code page " << code_page;
+        EXPECT_EQ(testkit::utf8_to_code_page(utf8, code_page), upper_half)
+            << "code page " << code_page;
     }
 }
 

@@ -2,6 +2,7 @@
 // file's code page (437 when iconv knows none), paged as before; and the
 // bytes of the fields unchanged in a pipe and in the C locale, where the
 // report is exactly what it always was.
+#include "testkit/codepage_oracle.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <unistd.h>
 
 namespace {
@@ -51,31 +51,6 @@ Description accented(std::int16_t code_page) {
                      "DIT\\\x90"
                      "DIT.EXE"}};
     return d;
-}
-
-// The report's bytes as a UTF-8 terminal should get them: every byte from
-// 0x80 up as the code page's character, every other byte as it is.
-std::string in_utf8(const std::string &bytes, int code_page) {
-    iconv_t cd = iconv_open("UTF-8", ("CP" + std::to_string(code_page)).c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return "no converter for code page " + std::to_string(code_page);
-    std::string out;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80) {
-            out += c;
-            continue;
-        }
-        char in[1] = {c};
-        char utf8[8];
-        char *in_p = in;
-        char *out_p = utf8;
-        std::size_t in_left = 1;
-        std::size_t out_left = sizeof utf8;
-        iconv(cd, &in_p, &in_left, &out_p, &out_left);
-        out.append(utf8, static_cast<std::size_t>(out_p - utf8));
-    }
-    iconv_close(cd);
-    return out;
 }
 
 bool shows(testkit::TmuxTerminal &t, const std::string &text) {
@@ -175,7 +150,8 @@ TEST_F(TextFields, Utf8TerminalGetsOnlyTheFieldsConverted) {
         auto shown =
             testkit::run_on_terminal(program, {"f.ini", "-info"}, run_options(utf8_locale));
         EXPECT_EQ(shown.exit_code, 0);
-        EXPECT_EQ(shown.out, in_utf8(piped.out, code_page)) << "code page " << code_page;
+        EXPECT_EQ(shown.out, testkit::high_bytes_in_utf8(piped.out, code_page))
+            << "code page " << code_page;
         EXPECT_NE(shown.out, piped.out);
     }
 }
