@@ -18,7 +18,6 @@
 namespace {
 
 using faults_test::Rows;
-using faults_test::screen_of;
 
 const std::vector<std::string> utf8_locale = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                               "TERM=xterm-256color"};
@@ -82,11 +81,7 @@ class Cp437Texts : public testing::Test {
     }
 
     void expect_screen(const Rows &rows, const char *what) {
-        std::string expected = screen_of(rows);
-        bool seen = t_->wait_for([&](const std::string &s) { return s == expected; }, 20);
-        EXPECT_TRUE(seen) << what << ": expected\n"
-                          << expected << "but the screen shows\n"
-                          << t_->screen();
+        EXPECT_TRUE(faults_test::screen_becomes(*t_, rows)) << what;
     }
 
     testkit::RunOptions run_options(const std::vector<std::string> &env) {

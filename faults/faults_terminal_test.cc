@@ -24,7 +24,6 @@ using faults_test::heading;
 using faults_test::prompt;
 using faults_test::report_lines;
 using faults_test::Rows;
-using faults_test::screen_of;
 
 const std::string faults_exe = FAULTS_EXE;
 
@@ -62,11 +61,7 @@ class Terminal : public testing::Test {
 
     // Waits for the screen to show exactly these rows.
     void expect_screen(const Rows &rows, const char *what) {
-        std::string expected = screen_of(rows);
-        bool seen = t_->wait_for([&](const std::string &s) { return s == expected; }, 20);
-        EXPECT_TRUE(seen) << what << ": expected\n"
-                          << expected << "but the screen shows\n"
-                          << t_->screen();
+        EXPECT_TRUE(faults_test::screen_becomes(*t_, rows)) << what;
     }
 
     // At a wait: the program runs on, in its mode, with the prompt shown.

@@ -38,4 +38,13 @@ std::string screen_of(const Rows &rows) {
     return s;
 }
 
+testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows) {
+    std::string expected = screen_of(rows);
+    if (t.wait_for([&](const std::string &s) { return s == expected; }, 20))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "expected\n"
+                                       << expected << "but the screen shows\n"
+                                       << t.screen();
+}
+
 } // namespace faults_test

@@ -2,6 +2,10 @@
 // pager uses, report lines, and the expected text of a whole screen.
 #pragma once
 
+#include "testkit/tty/tmux_terminal.h"
+
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,5 +26,9 @@ std::string report_lines(int first, int last);
 // A whole 80x25 screen: the given (row, text) pairs, every other row blank.
 using Rows = std::vector<std::pair<int, std::string>>;
 std::string screen_of(const Rows &rows);
+
+// Waits until the terminal shows exactly these rows; on failure the message
+// holds both screens.
+testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows);
 
 } // namespace faults_test
