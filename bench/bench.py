@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: ISC
 """pressa and unpressa side by side with their peers, in one run.
 
 Builds a Release tree, makes a corpus in a temporary folder (text,

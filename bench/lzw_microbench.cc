@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The encoder's and the decoder's inner loops in memory, 4 MiB of each kind
 // of data, with no system calls: what bench.py's whole-process figures are
 // made of.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # Man pages and the Debian package. Included last, once every program's
 # folder has defined its target, so that only built programs are packaged.
 

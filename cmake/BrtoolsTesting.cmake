@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # brtools_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [DEFINES ...])
 #
 # One GoogleTest executable; every test in it is registered with CTest under

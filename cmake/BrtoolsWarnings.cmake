@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # Warnings for every target of the project, tests included.
 add_compile_options(
   -Wall -Wextra -Wpedantic -Wshadow -Wcast-qual -Wformat=2 -Wundef

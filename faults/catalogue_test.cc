@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Looking messages up in init.err: numbering by carriage returns, the text
 // after the first blank, the size limit, and the three failures, each
 // ending the program with exit status 1 after its message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "codepage_text.h"
 
 #include <clocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The report's lines and the catalogue's texts are in DOS code page 437. On
 // a terminal whose locale is UTF-8 they are shown converted to UTF-8 through
 // iconv; everywhere else (a pipe, a file, another locale) they pass

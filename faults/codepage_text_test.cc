@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The conversion of report lines and catalogue texts from code page 437 to
 // UTF-8: what each byte becomes, that ASCII and control bytes pass as they
 // are, and that the text itself is shown when the conversion is off or its

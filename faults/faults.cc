@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' run from start to exit and its pager.
 #include "faults.h"
 

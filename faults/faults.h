@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS pages an error report on an 80x25 terminal:
 //
 //   faults REPORT [MODE]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The message catalogue init.err: one message per line, numbered by
 // position, each line a leading word, a blank and the text. Looked up anew
 // for every message: nothing is kept between lookups.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS run as a user runs it, without a terminal (a script, a pipe): every
 // wait ends at once, so the whole output can be compared byte for byte.
 // The program is linked into a scratch directory beside a catalogue, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' code page 437 texts at a UTF-8 terminal: report lines, heading
 // words and the catalogue's texts shown in their characters, with the rows
 // counted by the lines' own bytes as before; and the bytes unchanged in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "faults.h"
 
 int main(int argc, char **argv) {

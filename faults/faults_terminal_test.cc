@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS at a real terminal: an 80x25 tmux pane. Each test reads the screen
 // at every wait, ends the wait with keys or mouse reports sent as a terminal
 // sends them, and checks that the terminal is given back as it was found:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "faults_test_fixtures.h"
 
 namespace faults_test {

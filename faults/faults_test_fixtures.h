@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Test-only fixtures shared by FAULTS' tests: a catalogue with the texts the
 // pager uses, report lines, and the expected text of a whole screen.
 #pragma once

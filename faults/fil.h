@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' raw file routines. Each returns a handle, a byte count or 0 on
 // success, and on failure the DOS error code negated; none prints, none
 // retries.

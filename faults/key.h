@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' keyboard routines, with the PC keyboard's key values: an ordinary
 // key gives its character code (1 to 255), an extended key its scan code
 // times 256 (F1 3B00h, Up 4800h). 0 never stands for a key.

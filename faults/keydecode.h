@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Turns the bytes a terminal sends into keys with the values the PC keyboard
 // gives (a character code, or a scan code times 256 for an extended key) and
 // into mouse reports. Knows nothing of file descriptors or time: the caller

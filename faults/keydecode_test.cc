@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Decoding what a terminal sends: keys with their PC values, one key for
 // every multi-byte sequence, mouse reports apart from keys, and sequences
 // that have not finished arriving.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "mousedrv.h"
 
 #include "terminal.h"

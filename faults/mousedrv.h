@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The pointer driver beneath FAULTS' mouse routines: it keeps the position,
 // the buttons and the limits, and moves them by the terminal's mouse
 // reports. Positions are text cells, 0-based. Each status call applies at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "msmouse.h"
 
 #include "mousedrv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' mouse routines. Positions are text cells; the button mask has bit
 // 0 for the left button, bit 1 the right, bit 2 the middle, set while down.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The service routines as FAULTS' callers see them: DOS error codes from the
 // file routines, PC key values and the one pushed-back key from a real
 // pseudo-terminal, the mouse button mask from the reports a terminal sends,

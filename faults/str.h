@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' string routines over zero-terminated byte strings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "str.h"
 
 void str_cpy(char *dst, const char *src) {

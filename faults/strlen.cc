@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "str.h"
 
 // A string longer than the result can count is counted as far as it can.

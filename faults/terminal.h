@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' terminal: where its keys and mouse reports come from, how the
 // screen is cleared, and the care that the terminal is left as it was found.
 //

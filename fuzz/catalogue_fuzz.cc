@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' catalogue lookup on arbitrary catalogue bytes and message numbers:
 // a message found, or one of the three failures, which would end FAULTS and
 // here hand control back to the fuzzer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // What every fuzz target of the programs needs around its calls: output to
 // a sink and input at its end, so that nothing reaches or waits for a
 // terminal; one scratch folder per process for the files made of each input;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The entry point every fuzz target defines: libFuzzer calls it with each
 // input it makes, the replay main with each saved input.
 #pragma once

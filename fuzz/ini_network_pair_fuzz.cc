@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The configuration library on a network installation whose BRUSER.INI and
 // BRNET.INI hold arbitrary bytes: the pair opened, its font index built,
 // read and merged, and the report over what it returned.

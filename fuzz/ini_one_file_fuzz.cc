@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The configuration library on one named file of arbitrary bytes, as
 // "setview FILE" reads it, and the report over what it returned.
 #include "fuzz_target.h"

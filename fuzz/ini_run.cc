@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "ini_run.h"
 
 #include "fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The configuration library driven the way SETVIEW drives it, over files a
 // fuzzer wrote: open, the fixed part, every record, close, with each result
 // and record shown by the settings report (to the sink).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The configuration library on a single-user installation whose
 // BRSINGLE.INI holds arbitrary bytes, as "setview" in its directory reads
 // it, and the report over what it returned.

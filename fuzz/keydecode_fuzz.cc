@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS' decoding of what the terminal sends on arbitrary bytes. A report
 // shown raw can make a terminal answer (a status or a position report), so
 // these bytes too can come from a file.

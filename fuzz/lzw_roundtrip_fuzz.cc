@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The encoder on arbitrary input, checked by a round trip through the
 // decoder: the stream must decode cleanly to exactly the input.
 #include "fuzz_target.h"

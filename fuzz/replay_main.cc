@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Runs a fuzz target over saved inputs, so that ordinary builds replay the
 // corpus as a regression test: each argument is a file or a folder of files.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // FAULTS on an error report of arbitrary bytes, from its command line to
 // its end: the line handling, file heading lines and paging, without a
 // terminal (every wait ends at once) and with the output to a sink.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // unpressa's decoder on arbitrary streams: a clean rejection or a decoding,
 // never a crash, whatever the bytes and however they are split.
 #include "fuzz_target.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "dos_files.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The file services the library was written against, on POSIX: open a file
 // read-only as raw bytes, seek to an absolute offset, read an exact length,
 // close, whether a file exists, the current directory and a full path.

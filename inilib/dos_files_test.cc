@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The file layer under the library: DOS names on Linux (both separators,
 // names that match ignoring case), what counts as a file, and exact reads.
 #include "dos_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Finding a file of one kind: its name, whether it opens, and whether its
 // header is of that kind. A finder never leaves its file open.
 #include "dos_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Opening an installation's files, or one named file, and keeping them open
 // for the reading operations.
 #include "dos_files.h"

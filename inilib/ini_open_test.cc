@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Finding and opening an installation: the network pair with the user's file
 // in the current directory or along BRUSER, the fall back to a single-user
 // installation, wrong kinds, short headers, and one named file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Names of the library: the program directory and joined file names, each at
 // most 65 characters.
 #include "dos_files.h"

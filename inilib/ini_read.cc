@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Reading the settings and records of the open files by the mode: in a
 // network installation's merged view the user's file and the network file
 // read as one.

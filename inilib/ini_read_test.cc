@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Reading the fixed part and the records in every mode: the merged view of a
 // network installation field by field, the user's records first, the user
 // block in clear, and reads that fail without changing anything.

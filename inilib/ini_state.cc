@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The library's one state, its settings and the read that every access to a
 // file goes through.
 #include "dos_files.h"

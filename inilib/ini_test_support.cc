@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "ini_test_support.h"
 
 #include <cstdlib>

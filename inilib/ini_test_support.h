@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // What the library's tests share: a fresh library state for every test, a
 // scratch folder that is the current directory, and installations written
 // into it with the fixture writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The configuration file library: the records of the product's binary .INI
 // files, finding and opening the files of an installation, and reading and
 // merging their settings and records.

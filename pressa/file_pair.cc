@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "file_pair.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The files of one pressa or unpressa run: an input that can be read and an
 // output that is not the input.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "lzw.h"
 
 #include "lzw_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The LZW encoder: bytes in, one at a time; a stream of 9- to 12-bit codes
 // out, after the header byte, with the dictionary cleared whenever the
 // latest interval of about 2048 input bytes produced more output than the

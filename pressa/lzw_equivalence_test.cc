@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The encoder against the reference encoder, byte for byte, on every kind of
 // data and every way of feeding it: whatever the encoder does to be fast, its
 // stream must not change. The cases include the ones in which the hash

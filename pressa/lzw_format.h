@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Constants of the compressed stream: what the encoder writes and any reader
 // of the stream relies on.
 //

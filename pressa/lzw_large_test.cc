@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // More than 4 GiB through the encoder and the decoder, streamed, never
 // stored: the rate check keeps working once the counters pass 2^31 and 2^32.
 #include "lzw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "lzw_reference.h"
 
 #include <cstring>

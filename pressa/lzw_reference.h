@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Test-only: the reference encoder, a deliberately plain coder that puts one
 // byte at a time through the dictionary table and the group buffer exactly as
 // the stream's rules describe them. The equivalence tests hold the real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "lzw_stream_parser.h"
 
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Test-only reading of a compressed stream straight from its format: every
 // code in order with the group it came in. It serves as an oracle for the
 // encoder's exact bytes, apart from the decoder.

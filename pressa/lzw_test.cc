@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The encoder's exact output: the byte examples, the hash table's probe, the
 // code widths, the dictionary's saturation and the rate check's clears.
 #include "lzw_stream_parser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "lzw_test_support.h"
 
 #include "lzw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Encoding and decoding in memory for the tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "out_stream.h"
 
 #include "file_pair.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The encoder's buffered output byte stream: bytes are put one at a time (the
 // encoder also packs its groups straight into buffer, past used, and counts
 // them in once complete) and leave in blocks, to a file descriptor or to a

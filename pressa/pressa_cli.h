@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // PRESSA's command line: pressa INPUT OUTPUT compresses INPUT into OUTPUT.
 //
 // Exit codes: 0 done; 1 usage; 2 the input cannot be opened; 3 the output

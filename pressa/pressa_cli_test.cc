@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // pressa and unpressa as a user runs them: messages, exit codes, the files
 // they leave, and the refusals that keep data safe.
 #include "lzw_reference.h"

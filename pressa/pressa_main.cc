@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "pressa_cli.h"
 
 int main(int argc, char **argv) {

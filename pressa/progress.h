@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // One progress line on standard error for long runs of pressa and unpressa.
 //
 // Nothing is shown unless standard error is a terminal and the run has

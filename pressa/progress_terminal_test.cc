@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The progress line of long runs: shown on a terminal's standard error after
 // a second, erased at the end, and never written anywhere else.
 #include "testkit/process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "unlzw.h"
 
 #include "lzw_format.h"

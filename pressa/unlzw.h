@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The decoder of the compressed stream, built from the stream's format alone.
 //
 // It is fed the stream in pieces of any size and writes the restored bytes to

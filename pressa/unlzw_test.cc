@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The decoder: round trips through the encoder on every kind of data, and
 // damaged streams rejected with the reason.
 #include "lzw_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "unpressa_cli.h"
 
 #include "file_pair.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // unpressa's command line: unpressa INPUT OUTPUT restores the file that
 // pressa compressed into INPUT.
 //

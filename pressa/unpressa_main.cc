@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "unpressa_cli.h"
 
 int main(int argc, char **argv) {

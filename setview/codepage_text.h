@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The text fields of the configuration files are in the DOS code page that
 // the file's CodePage names. On a terminal whose locale is UTF-8 they are
 // shown converted to UTF-8 through iconv; everywhere else (a pipe, a file,

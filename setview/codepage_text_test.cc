@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The text fields' conversion from the file's code page to UTF-8: which
 // code page is used, what each byte becomes, and that the bytes pass
 // unchanged wherever the conversion does not apply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Waiting for one keystroke on standard input, without echo.
 //
 // At a terminal the keystroke is read in non-canonical mode, and a key that

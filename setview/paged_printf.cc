@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "paged_printf.h"
 
 #include "keystroke.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // SETVIEW's one output path: every message of the run goes through
 // PagedPrintf, which waits for a keystroke (no prompt) before every 24th
 // message, so that a page of 23 lines stays readable on a 25-line screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "settings_report.h"
 
 #include "codepage_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The settings report: one message per setting through PagedPrintf, coded
 // values shown by name. Records are only read; nothing here fails. Text
 // fields print up to their first zero byte, never past their width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // setview as a user runs it, over installations written with the fixture
 // writer: the exact report and exit status of a single-user installation, a
 // network installation merged with the user's file found along BRUSER, one

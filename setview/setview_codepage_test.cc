@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // setview's text fields at a UTF-8 terminal: shown in the characters of the
 // file's code page (437 when iconv knows none), paged as before; and the
 // bytes of the fields unchanged in a pipe and in the C locale, where the

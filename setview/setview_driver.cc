@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "setview_driver.h"
 
 #include "codepage_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // SETVIEW's main program: SETVIEW [ <INIFile> ] [ -info ]
 //
 // Without a file name it shows the installation that it belongs to (the

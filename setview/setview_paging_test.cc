@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The paged printer at a real terminal: a wait (with no prompt and no echo)
 // before every 24th message, one keystroke per wait whatever bytes the key
 // sends, and the terminal's settings as they were after the run, also when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // What the tests expect of text shown in a DOS code page, computed with
 // iconv apart from the programs' own conversion code.
 #pragma once

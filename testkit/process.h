@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Runs a built program the way a user would, for end-to-end tests: its own
 // process, its own working directory and environment, stdin fed from a
 // string, stdout and stderr captured whole.

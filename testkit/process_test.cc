@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The program runner itself: a program that echoes a large input while it
 // still reads it must not deadlock against the runner.
 #include "testkit/process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "scratch_dir.h"
 
 #include <cstdlib>

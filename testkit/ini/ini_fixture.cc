@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "ini_fixture.h"
 
 #include "inilib.h"

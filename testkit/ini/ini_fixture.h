@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Configuration files for tests, built from a description: every field at
 // its offset in the file (written here from the file layout, not from the
 // library's records), the three record arrays after the fixed part, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Writes the sample installation: make_sample_install ROOT
 // (scripts regenerate samples/install/ with it; a test checks that the
 // checked-in files are what it writes).

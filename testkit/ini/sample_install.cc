@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "sample_install.h"
 
 namespace testkit::ini {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The bundled sample installation (samples/install/): a network installation
 // with one user's own file in a directory of her own, a single-user
 // installation and an empty template.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The checked-in sample installation is exactly what make_sample_install
 // writes: regenerating it gives the same files, byte for byte.
 #include "sample_install.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Runs a built program with its standard output on a terminal, to see the
 // exact bytes it writes there: a pseudo-terminal without output processing
 // (a "\n" stays one byte), standard input from /dev/null, standard error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "tmux_terminal.h"
 
 #include "testkit/process.h"

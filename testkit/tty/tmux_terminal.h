@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // A real terminal for tests: a program runs in a tmux pane of a chosen size,
 // on a tmux server of its own, and the test types keys, sends raw bytes as
 // the terminal would (mouse reports), reads the screen and waits for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The terminal driver itself: a program's screen, its keys, its exit status
 // and the settings around it.
 #include "testkit/tty/tmux_terminal.h"
