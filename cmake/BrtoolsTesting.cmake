@@ -2,7 +2,15 @@
 # brtools_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [DEFINES ...])
 #
 # One GoogleTest executable; every test in it is registered with CTest under
-# the given labels (unit, cli, terminal, large, ...).
+# the given labels (unit when none is given). What each label says of a test:
+#   unit, cli     needs nothing but the build (cli runs the built programs)
+#   terminal      runs programs in a tmux session
+#   large         takes a minute or more
+#   package       works on the installed tree or the Debian package
+#   fuzz-replay   replays a fuzz target's saved inputs
+# The Debian package's own test step runs all but terminal and package, as a
+# user who need not be root: the others must need neither root nor a
+# terminal session nor an installed tree.
 function(brtools_add_test name)
   if(NOT BRTOOLS_TESTS)
     return()
