@@ -730,8 +730,10 @@ void random_text(std::mt19937 &random, std::string &file, std::size_t at, std::s
     for (std::size_t i = 0; i < width; ++i) {
         int kind = std::uniform_int_distribution<int>(0, 9)(random);
         int low = kind < 5 ? 0x20 : kind < 7 ? 0x01 : 0x80;
-        int high = kind < 5 ? 0x7E : kind < 7 ? 0x1F : 0xFF;
-        char c = static_cast<char>(std::uniform_int_distribution<int>(low, high)(random));
+        int high = kind < 5 ? 0x7E : kind < 7 ? 0x20 : 0xFF;
+        int value = std::uniform_int_distribution<int>(low, high)(random);
+        // Controls: 0x01 to 0x1F and DEL.
+        char c = static_cast<char>(kind >= 5 && kind < 7 && value == 0x20 ? 0x7F : value);
         file[at + i] = i == length ? '\0' : c;
     }
 }
