@@ -121,7 +121,8 @@ std::vector<Document> read_documents(const std::vector<std::string> &files) {
         } else if (path == "!" && !documents.empty()) {
             documents.back().error = line.substr(tab + 1);
         } else if (!documents.empty() && tab2 != std::string::npos) {
-            documents.back().add(path, {line.substr(tab + 1, tab2 - tab - 1), line.substr(tab2 + 1)});
+            documents.back().add(path,
+                                 {line.substr(tab + 1, tab2 - tab - 1), line.substr(tab2 + 1)});
         }
     }
     EXPECT_EQ(documents.size(), files.size()) << r.out << r.err;
@@ -192,9 +193,8 @@ const std::vector<std::string> ZERO_FIXED_PART = {"   FileStamp:         ",
                                                   "   InputDeviceName:   ",
                                                   "   InputDeviceNumber: 0 (None) [BR.EXE]"};
 
-const std::vector<std::string> ZERO_USER_INFO = {"   UserInfo:          ",
-                                                 "      UserName:           ",
-                                                 "      CompanyName:        "};
+const std::vector<std::string> ZERO_USER_INFO = {
+    "   UserInfo:          ", "      UserName:           ", "      CompanyName:        "};
 
 // The DirInfo paths: their keys and their labels in the report.
 const std::pair<const char *, const char *> DIRECTORIES[] = {
@@ -223,9 +223,7 @@ std::string two_wide(std::size_t number) {
 // errors in the order in which the report shows them.
 class Rebuilt {
   public:
-    Rebuilt(Document &d, const ReportRun &run) : d_(d), run_(run) {
-        errors_ = d.count("/errors");
-    }
+    Rebuilt(Document &d, const ReportRun &run) : d_(d), run_(run) { errors_ = d.count("/errors"); }
 
     std::string report() {
         if (run_.usage)

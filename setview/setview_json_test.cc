@@ -98,7 +98,7 @@ Description with_records(Kind kind) {
     Description d = testkit::ini::describe(kind);
     d.user_name = "Bruno Keller";
     d.company_name = "Keller & Sohn";
-    d.speed_keys = {15104, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+    d.speed_keys = {15104, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                     14,    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, -2};
     d.fonts = {{1001, "Dutch Roman", "DUTCH", 0}, {65535, "Swiss Sans", "SWISS", 2}};
     d.devices = {{"HPLJ2.DRV", "HP LaserJet II", 384}, {"EPSON.DRV", "Epson FX-80", 65535}};
@@ -167,8 +167,8 @@ struct JsonCase {
     const char *name;
     std::function<void(const testkit::ScratchDir &)> prepare;
     std::vector<std::string> args; // of the report's run; "$DIR" is the scratch folder
-    int code_page = 437;            // what the texts were converted from
-    std::vector<std::string> env;   // "$DIR" is the scratch folder
+    int code_page = 437;           // what the texts were converted from
+    std::vector<std::string> env;  // "$DIR" is the scratch folder
     int exit_code = 0;
     friend void PrintTo(const JsonCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -196,12 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"sample_network_merged_with_info", copy_samples, {"-info"}, 437, {network_users}},
         JsonCase{"sample_network_file_named", copy_samples, {"-info", "$DIR/inst/BRNET.INI"}, 850},
         JsonCase{"sample_single_user_file_named", copy_samples, {"BRSINGLE.INI"}},
-        JsonCase{"single_user_installation",
-                 [](const auto &d) { write(d, "inst/BRSINGLE.INI", with_records(Kind::SingleUser)); },
-                 {}},
-        JsonCase{"single_user_installation_with_info",
-                 [](const auto &d) { write(d, "inst/BRSINGLE.INI", with_records(Kind::SingleUser)); },
-                 {"-INFO"}},
+        JsonCase{
+            "single_user_installation",
+            [](const auto &d) { write(d, "inst/BRSINGLE.INI", with_records(Kind::SingleUser)); },
+            {}},
+        JsonCase{
+            "single_user_installation_with_info",
+            [](const auto &d) { write(d, "inst/BRSINGLE.INI", with_records(Kind::SingleUser)); },
+            {"-INFO"}},
         JsonCase{"network_merged",
                  [](const auto &d) {
                      write(d, "inst/BRNET.INI", network_file());
@@ -384,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                      write(d, "work/f.ini", changed(Kind::SingleUser, [](Description &x) {
                                x.code_page = 932;
                                x.file_stamp = "\x82\xA0!";
-                               x.screen_driver = "a\x82";   // a lead byte at the end
+                               x.screen_driver = "a\x82";         // a lead byte at the end
                                x.screen_driver_name = "\x82\x41"; // a lead byte before ASCII
                            }));
                  },
@@ -440,32 +442,31 @@ TEST_F(Json, ShapeOfTheDocument) {
     EXPECT_EQ(d.keys("/header"),
               (Keys{"FileStamp", "InstallType", "InstallType_name", "INIFileType",
                     "INIFileType_name", "nFonts", "nDevices", "nOtherApps"}));
-    EXPECT_EQ(d.keys("/settings"),
-              (Keys{"LANType",
-                    "LANType_name",
-                    "DosVersion",
-                    "ControlZ",
-                    "CodePage",
-                    "Language",
-                    "Language_name",
-                    "UseEMS",
-                    "UseEMS_name",
-                    "SpeedKeys",
-                    "MoneyInfo",
-                    "DirInfo",
-                    "StandardDictionary",
-                    "CustomDictionary",
-                    "HintBox",
-                    "HintBox_name",
-                    "StartingWindow",
-                    "StartingWindow_name",
-                    "ScreenDriver",
-                    "ScreenDriverName",
-                    "GINDriver",
-                    "GINDriver_name",
-                    "InputDeviceName",
-                    "InputDeviceNumber",
-                    "InputDeviceNumber_name"}));
+    EXPECT_EQ(d.keys("/settings"), (Keys{"LANType",
+                                         "LANType_name",
+                                         "DosVersion",
+                                         "ControlZ",
+                                         "CodePage",
+                                         "Language",
+                                         "Language_name",
+                                         "UseEMS",
+                                         "UseEMS_name",
+                                         "SpeedKeys",
+                                         "MoneyInfo",
+                                         "DirInfo",
+                                         "StandardDictionary",
+                                         "CustomDictionary",
+                                         "HintBox",
+                                         "HintBox_name",
+                                         "StartingWindow",
+                                         "StartingWindow_name",
+                                         "ScreenDriver",
+                                         "ScreenDriverName",
+                                         "GINDriver",
+                                         "GINDriver_name",
+                                         "InputDeviceName",
+                                         "InputDeviceNumber",
+                                         "InputDeviceNumber_name"}));
     EXPECT_EQ(d.keys("/settings/DosVersion"), (Keys{"Major", "Minor"}));
     EXPECT_EQ(d.keys("/settings/SpeedKeys"),
               (Keys{"NextPtSpeedKey", "Uninterpreted", "TimingSpeedKey"}));
@@ -533,8 +534,10 @@ TEST_F(Json, OptionMatchedWhateverItsCaseAndPlace) {
     put("work/f.ini", with_records(Kind::SingleUser));
     std::string expected = run({"-json", "f.ini"}).out;
     ASSERT_EQ(expected.front(), '{');
-    for (const auto &args : std::vector<std::vector<std::string>>{
-             {"-JSON", "f.ini"}, {"-Json", "f.ini"}, {"f.ini", "-jSoN"}, {"-json", "f.ini", "-json"}})
+    for (const auto &args : std::vector<std::vector<std::string>>{{"-JSON", "f.ini"},
+                                                                  {"-Json", "f.ini"},
+                                                                  {"f.ini", "-jSoN"},
+                                                                  {"-json", "f.ini", "-json"}})
         EXPECT_EQ(run(args).out, expected) << args[0] << " " << args[1];
     // Alone, -json shows the installation, with no usage text.
     put("inst/BRSINGLE.INI", with_records(Kind::SingleUser));
@@ -562,8 +565,8 @@ TEST_F(Json, NothingWaitsForInput) {
                              {.cwd = dir.at("work")});
     EXPECT_EQ(json.exit_code, 0);
     EXPECT_EQ(json.out.back(), '\n');
-    auto report = testkit::run("/bin/sh", {"-c", script, program, "1", "f.ini"},
-                               {.cwd = dir.at("work")});
+    auto report =
+        testkit::run("/bin/sh", {"-c", script, program, "1", "f.ini"}, {.cwd = dir.at("work")});
     EXPECT_EQ(report.exit_code, 124) << "the report did not wait: this test shows nothing";
 }
 
@@ -652,11 +655,10 @@ std::vector<FieldAt> fixed_part_fields() {
     for (std::size_t k = 0; k < 26; ++k)
         f.push_back({"/settings/SpeedKeys/Uninterpreted/" + std::to_string(k), 68 + 2 * k,
                      Bytes::Signed16});
-    const char *const dirs[] = {"Data",     "Font[0]",    "Font[1]",
-                                "Bitstream", "Cache",      "Program",
-                                "Gallery",  "SlideShow",  "StandardDictionary",
-                                "CustomDictionary", "Mail", "Samples",
-                                "Layouts",  "Palettes",   "Access"};
+    const char *const dirs[] = {
+        "Data",    "Font[0]", "Font[1]",   "Bitstream",          "Cache",
+        "Program", "Gallery", "SlideShow", "StandardDictionary", "CustomDictionary",
+        "Mail",    "Samples", "Layouts",   "Palettes",           "Access"};
     for (std::size_t i = 0; i < 15; ++i)
         f.push_back({std::string("/settings/DirInfo/") + dirs[i], 140 + 66 * i, Bytes::Text, 66});
     return f;
