@@ -116,7 +116,7 @@ void check_document(const std::string &text, const Written &w) {
                                        "devices", "otherApps", "errors"};
     fuzz::check(doc.members.size() == std::size(KEYS), "the document's members are not its own");
     for (std::size_t i = 0; i < std::size(KEYS); ++i)
-        fuzz::check(doc.members[i].first == KEYS[i], "the document's members are out of order");
+        fuzz::check(doc.members[i].key == KEYS[i], "the document's members are out of order");
 
     const fuzz_json::Value &header = *doc.member("header");
     fuzz::check(header.is(Kind::Object) == w.fixed_part &&

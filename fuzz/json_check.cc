@@ -96,7 +96,7 @@ class Reader {
             Value member;
             if (!parse_value(&member, depth + 1))
                 return false;
-            v->members.emplace_back(std::move(key), std::move(member));
+            v->members.push_back(Member{std::move(key), std::move(member)});
             skip_space();
             if (peek() == '}') {
                 ++at_;

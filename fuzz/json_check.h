@@ -8,10 +8,11 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fuzz_json {
+
+struct Member;
 
 struct Value {
     enum class Kind { Null, True, False, Number, String, Array, Object };
@@ -19,11 +20,16 @@ struct Value {
     long long number = 0;
     std::string text; // of a string, in UTF-8
     std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> members; // in the document's order
+    std::vector<Member> members; // of an object, in the document's order
 
     bool is(Kind k) const { return kind == k; }
     // The member of an object with that key, or nullptr.
     const Value *member(const std::string &key) const;
+};
+
+struct Member {
+    std::string key;
+    Value value;
 };
 
 // The document's value; false, with the reason and where it lies, when the
