@@ -588,10 +588,11 @@ TEST_F(Json, JqExampleOfTheManual) {
     cut.other_apps.clear();
     cut.claimed_other_apps = 0;
     put("users/carol/BRUSER.INI", cut);
+    // As printed there, with "$1" for the installation and "$0" for setview.
     const std::string example =
         "for f in \"$1\"/users/*/BRUSER.INI; do \"$0\" -json -info \"$f\"; done |\n"
-        "  jq -r '.userInfo.UserName + \": \" + ([.devices[] | select(.) | .DeviceName] | "
-        "join(\", \"))'";
+        "  jq -r '.userInfo.UserName + \": \" +\n"
+        "    ([.devices[] | select(.) | .DeviceName] | join(\", \"))'";
     auto r = testkit::run("/bin/sh", {"-c", example, program, dir.path()});
     EXPECT_EQ(r.out, "Alice Marsh: Her printer, Pen plotter\n"
                      "Bob Stone: Epson FX-80\n"
