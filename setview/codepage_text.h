@@ -7,7 +7,7 @@
 // Only bytes 0x80 to 0xFF are converted: ASCII and control bytes always pass
 // as they are. A byte that the code page does not define, and a text whose
 // converted form does not fit, stay as they were. Nothing here allocates,
-// prints or fails; the one iconv converter is opened once for the run and
+// prints or fails; the iconv converters are opened once for the run and
 // kept in static storage.
 #pragma once
 

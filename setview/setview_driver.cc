@@ -184,8 +184,9 @@ int RunAsJson(int argc, char **argv) {
     for (int i = 1; i < argc; ++i)
         if (KindOf(argv[i]) == Argument::Unknown)
             JsonUnknownArgument(argv[i]);
-    JsonEndDocument();
-    return Finish(status);
+    const bool written = JsonEndDocument();
+    const int finished = Finish(status);
+    return written ? finished : -1;
 }
 
 } // namespace
