@@ -2,11 +2,16 @@
 #include "ini_run.h"
 
 #include "fuzz_support.h"
+#include "json_check.h"
+#include "json_report.h"
 #include "paged_printf.h"
 #include "settings_report.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace ini_fuzz {
 namespace {
@@ -39,12 +44,129 @@ void observe(const Run &r, Read what, std::int32_t index, std::int16_t result, c
         r.observe(what, index, result, record);
 }
 
+// An unknown argument as hostile as the files: controls, C1 and bytes that
+// are not UTF-8.
+const char HOSTILE_ARGUMENT[] = "-\x1b[2J\xc2\x9b\xff\xc0\xaf\"\\";
+
+// What the run wrote into the document, to hold it to.
+struct Written {
+    bool fixed_part = false;     // the fixed part was read
+    std::int16_t counts[3] = {}; // its nFonts, nDevices, nOtherApps
+    std::vector<bool> lists[3];  // for each read of each list, whether it succeeded
+    std::size_t failures = 0;    // failing calls kept
+};
+
+// The document from a memory stream; none until the run ends.
+class Document {
+  public:
+    Document() : stream_(open_memstream(&buffer_, &size_)) {
+        fuzz::check(stream_ != nullptr, "no memory stream for the document");
+        JsonBeginDocument(stream_);
+    }
+    ~Document() {
+        if (stream_ != nullptr)
+            std::fclose(stream_);
+        std::free(buffer_);
+    }
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+    std::string text() {
+        std::fclose(stream_);
+        stream_ = nullptr;
+        return std::string(buffer_, size_);
+    }
+
+  private:
+    char *buffer_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE *stream_;
+};
+
+// Every text that shows U+FFFD carries its bytes beside it, and only such a
+// text, in every object of the document.
+void check_raw_bytes_kept(const fuzz_json::Value &v) {
+    using Kind = fuzz_json::Value::Kind;
+    for (const auto &item : v.items)
+        check_raw_bytes_kept(item);
+    for (const auto &[key, member] : v.members) {
+        check_raw_bytes_kept(member);
+        if (!member.is(Kind::String) ||
+            (key.size() > 4 && key.compare(key.size() - 4, 4, "_hex") == 0))
+            continue;
+        const bool replaced = member.text.find("\xEF\xBF\xBD") != std::string::npos;
+        const fuzz_json::Value *hex = v.member(key + "_hex");
+        fuzz::check(replaced == (hex != nullptr && hex->is(Kind::String)),
+                    "a text shows U+FFFD without its bytes beside it, or the other way round");
+    }
+}
+
+// The document parses as strict JSON and holds what the run read, in the
+// places the report shows it.
+void check_document(const std::string &text, const Written &w) {
+    using Kind = fuzz_json::Value::Kind;
+    fuzz_json::Value doc;
+    std::string why;
+    if (!fuzz_json::parse(text, &doc, &why)) {
+        std::fprintf(stderr, "the JSON document does not parse: %s\n", why.c_str());
+        fuzz::check(false, "the JSON document does not parse");
+    }
+    fuzz::check(!text.empty() && text.back() == '\n', "the document does not end a line");
+    fuzz::check(doc.is(Kind::Object), "the document is not an object");
+    static const char *const KEYS[] = {"header",  "settings",  "userInfo", "fonts",
+                                       "devices", "otherApps", "errors"};
+    fuzz::check(doc.members.size() == std::size(KEYS), "the document's members are not its own");
+    for (std::size_t i = 0; i < std::size(KEYS); ++i)
+        fuzz::check(doc.members[i].key == KEYS[i], "the document's members are out of order");
+
+    const fuzz_json::Value &header = *doc.member("header");
+    fuzz::check(header.is(Kind::Object) == w.fixed_part &&
+                    doc.member("settings")->is(Kind::Object) == w.fixed_part &&
+                    doc.member("userInfo")->is(Kind::Object) == w.fixed_part,
+                "the fixed part is shown exactly when it was read");
+    if (w.fixed_part) {
+        static const char *const COUNTS[] = {"nFonts", "nDevices", "nOtherApps"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const fuzz_json::Value *count = header.member(COUNTS[k]);
+            fuzz::check(count != nullptr && count->is(Kind::Number) && count->number == w.counts[k],
+                        "a count differs from the fixed part's");
+        }
+    }
+    static const char *const LISTS[] = {"fonts", "devices", "otherApps"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const fuzz_json::Value &list = *doc.member(LISTS[k]);
+        fuzz::check(list.is(Kind::Array) && list.items.size() == w.lists[k].size(),
+                    "a list does not hold one entry per read");
+        for (std::size_t i = 0; i < list.items.size(); ++i)
+            fuzz::check(list.items[i].is(Kind::Object) == w.lists[k][i] &&
+                            (w.lists[k][i] || list.items[i].is(Kind::Null)),
+                        "a record is not shown exactly when it was read");
+    }
+    const fuzz_json::Value &errors = *doc.member("errors");
+    fuzz::check(errors.is(Kind::Array) && errors.items.size() == 1 + w.failures,
+                "the errors are not the failing calls");
+    check_raw_bytes_kept(doc);
+}
+
 } // namespace
 
 void run(const Run &r) {
     fuzz::use_sinks();
     const int free_before = fuzz::lowest_free_descriptor();
     IniLibrary = IniLibraryState{};
+    // The report goes to the sink; the JSON document, written alongside it
+    // from the same records, is read back and checked at the end.
+    Document document;
+    Written written;
+    auto failed = [&written](IniCall call, std::int16_t index, std::int16_t result) {
+        JsonFailure(call, index, result);
+        ++written.failures;
+    };
+    auto end_document = [&document, &written] {
+        JsonBeginErrors();
+        JsonUnknownArgument(HOSTILE_ARGUMENT);
+        fuzz::check(JsonEndDocument(), "the JSON document could not be written");
+        check_document(document.text(), written);
+    };
 
     SetIniMode(r.mode);
     SetIniDirectory(r.program_directory);
@@ -58,6 +180,15 @@ void run(const Run &r) {
                     "OpenIniFile returned a code of its own");
     if (result != INI_OK) {
         PagedPrintf("\nOpenIniFile() / OpenOneIniFile() -> %d.", result);
+        failed(r.named_file != nullptr ? IniCall::OpenOneIniFile : IniCall::OpenIniFile, NO_INDEX,
+               result);
+        JsonFixedPart(nullptr);
+        JsonUserInfo(nullptr);
+        for (RecordList list : {RecordList::Fonts, RecordList::Devices, RecordList::OtherApps}) {
+            JsonBeginRecords(list);
+            JsonEndRecords();
+        }
+        end_document();
         // What SETVIEW's exit would close.
         CloseIniFile();
         fuzz::check(fuzz::lowest_free_descriptor() == free_before,
@@ -71,11 +202,20 @@ void run(const Run &r) {
     result = ReadIniFileFixedLen(&fixed);
     fuzz::check(one_of(result, {INI_OK, INI_READ_FAILED}), "ReadIniFileFixedLen: unknown code");
     observe(r, Read::FixedPart, 0, result, &fixed);
-    if (result != INI_OK)
+    if (result != INI_OK) {
         PagedPrintf("\nReadIniFileFixedLen() -> %d.", result);
+        failed(IniCall::ReadIniFileFixedLen, NO_INDEX, result);
+    }
     ShowIniFixedPart(fixed);
     ShowIniUserInfo(fixed.UserInfo);
+    written.fixed_part = result == INI_OK;
+    written.counts[0] = fixed.Header.nFonts;
+    written.counts[1] = fixed.Header.nDevices;
+    written.counts[2] = fixed.Header.nOtherApps;
+    JsonFixedPart(written.fixed_part ? &fixed : nullptr);
+    JsonUserInfo(written.fixed_part ? &fixed.UserInfo : nullptr);
 
+    JsonBeginRecords(RecordList::Fonts);
     for (std::int16_t i = 0; i < fixed.Header.nFonts; ++i) {
         if (!merged_network &&
             !within_reach(i, r.mode == Network ? r.network_size : r.primary_size))
@@ -87,12 +227,18 @@ void run(const Run &r) {
         fuzz::check(result != INI_NOT_FOUND || merged_network,
                     "ReadIniFont: -1 outside the merged view");
         observe(r, Read::Font, i, result, &font);
-        if (result != INI_OK)
+        if (result != INI_OK) {
             PagedPrintf("\nReadIniFont() -> %d.", result);
-        else
+            failed(IniCall::ReadIniFont, i, result);
+        } else {
             ShowIniFont(font, static_cast<std::int16_t>(i + 1));
+        }
+        JsonFont(result == INI_OK ? &font : nullptr);
+        written.lists[0].push_back(result == INI_OK);
     }
+    JsonEndRecords();
     const std::int32_t device_split = IniLibrary.primaryHeader.nDevices;
+    JsonBeginRecords(RecordList::Devices);
     for (std::int16_t i = 0; i < fixed.Header.nDevices; ++i) {
         if (!record_within_reach(r, i, device_split))
             continue;
@@ -100,12 +246,18 @@ void run(const Run &r) {
         result = ReadIniDevice(i, &device);
         fuzz::check(one_of(result, {INI_OK, INI_READ_FAILED}), "ReadIniDevice: unknown code");
         observe(r, Read::Device, i, result, &device);
-        if (result != INI_OK)
+        if (result != INI_OK) {
             PagedPrintf("\nReadIniDevice() -> %d", result);
-        else
+            failed(IniCall::ReadIniDevice, i, result);
+        } else {
             ShowIniDevice(device, static_cast<std::int16_t>(i + 1));
+        }
+        JsonDevice(result == INI_OK ? &device : nullptr);
+        written.lists[1].push_back(result == INI_OK);
     }
+    JsonEndRecords();
     const std::int32_t app_split = IniLibrary.primaryHeader.nOtherApps;
+    JsonBeginRecords(RecordList::OtherApps);
     for (std::int16_t i = 0; i < fixed.Header.nOtherApps; ++i) {
         if (!record_within_reach(r, i, app_split))
             continue;
@@ -113,15 +265,21 @@ void run(const Run &r) {
         result = ReadIniOtherApp(i, &app);
         fuzz::check(one_of(result, {INI_OK, INI_READ_FAILED}), "ReadIniOtherApp: unknown code");
         observe(r, Read::OtherApp, i, result, &app);
-        if (result != INI_OK)
+        if (result != INI_OK) {
             PagedPrintf("\nReadIniOtherApp() -> %d", result);
-        else
+            failed(IniCall::ReadIniOtherApp, i, result);
+        } else {
             ShowIniOtherApp(app, static_cast<std::int16_t>(i + 1));
+        }
+        JsonOtherApp(result == INI_OK ? &app : nullptr);
+        written.lists[2].push_back(result == INI_OK);
     }
+    JsonEndRecords();
 
     result = CloseIniFile();
     PagedPrintf("\nCloseIniFile() -> %d.", result);
     fuzz::check(result == INI_OK, "CloseIniFile failed");
+    end_document();
     fuzz::check(fuzz::lowest_free_descriptor() == free_before, "CloseIniFile left a file open");
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: ISC
 // The configuration library driven the way SETVIEW drives it, over files a
 // fuzzer wrote: open, the fixed part, every record, close, with each result
-// and record shown by the settings report (to the sink).
+// and record shown by the settings report (to the sink) and written into
+// the JSON document of -json, which must parse as strict JSON and hold
+// exactly what was read.
 #pragma once
 
 #include "inilib.h"
@@ -28,8 +30,8 @@ struct Run {
 };
 
 // A fresh library state, then the run. Stops the process (the fuzzer's
-// finding) when an operation returns a code it never returns or the run
-// leaves a file open.
+// finding) when an operation returns a code it never returns, the run
+// leaves a file open, or the JSON document fails its checks.
 void run(const Run &run);
 
 // An observer for a run over one file's bytes (a named file, or the file of

@@ -142,3 +142,65 @@ void ShowableText(const char *text, std::size_t length, char *out, std::size_t s
     std::memcpy(out, text, length);
     out[length] = '\0';
 }
+
+long CodePageTextToUtf8(std::int16_t code_page, const char *text, std::size_t length, char *out,
+                        std::size_t size, bool *undefined) {
+    static const char REPLACEMENT[] = "\xEF\xBF\xBD"; // U+FFFD
+    static iconv_t converter = NO_CONVERTER;          // for converterPage
+    static bool opened = false;
+    static std::int16_t converterPage = 0;
+    static_assert(UTF8_BYTES_PER_BYTE_MAX >= UTF8_CHARACTER_MAX);
+    if (!opened || converterPage != code_page) {
+        if (converter != NO_CONVERTER)
+            iconv_close(converter);
+        converter = OpenConverter(code_page);
+        if (converter == NO_CONVERTER)
+            converter = OpenConverter(FALLBACK_CODE_PAGE);
+        converterPage = code_page;
+        opened = true;
+    }
+
+    *undefined = false;
+    if (size == 0)
+        return -1;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < length;) {
+        char character[UTF8_CHARACTER_MAX];
+        const char *piece = text + i;
+        std::size_t written = 1;
+        std::size_t taken = 1;
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            // A lead byte of a double-byte page alone is an incomplete
+            // character: try again with one byte more.
+            taken = 0;
+            for (std::size_t n = 1; converter != NO_CONVERTER && n <= length - i &&
+                                    n <= CHARACTER_BYTES_MAX && taken == 0;
+                 ++n) {
+                errno = 0;
+                long result = ConvertPiece(converter, text + i, n, character, sizeof character);
+                if (result > 0) {
+                    written = static_cast<std::size_t>(result);
+                    taken = n;
+                    piece = character;
+                } else if (errno != EINVAL) {
+                    break;
+                }
+            }
+            if (taken == 0) {
+                *undefined = true;
+                piece = REPLACEMENT;
+                written = sizeof REPLACEMENT - 1;
+                taken = 1;
+            }
+        }
+        if (used + written >= size) {
+            out[0] = '\0';
+            return -1;
+        }
+        std::memcpy(out + used, piece, written);
+        used += written;
+        i += taken;
+    }
+    out[used] = '\0';
+    return static_cast<long>(used);
+}

@@ -7,7 +7,7 @@
 // Only bytes 0x80 to 0xFF are converted: ASCII and control bytes always pass
 // as they are. A byte that the code page does not define, and a text whose
 // converted form does not fit, stay as they were. Nothing here allocates,
-// prints or fails; the one iconv converter is opened once for the run and
+// prints or fails; the iconv converters are opened once for the run and
 // kept in static storage.
 #pragma once
 
@@ -32,3 +32,19 @@ std::int16_t UseTextCodePage(std::int16_t code_page, bool convert);
 // bytes, at least length + 1): converted when the conversion is on and its
 // result fits, else copied.
 void ShowableText(const char *text, std::size_t length, char *out, std::size_t size);
+
+// Converted text from CodePageTextToUtf8 needs at most this many bytes for
+// each byte of the field.
+constexpr std::size_t UTF8_BYTES_PER_BYTE_MAX = 16;
+
+// The length bytes of text, read in the code page that iconv knows as
+// CP<code_page> (437 when it knows none such, or one whose ASCII half is not
+// ASCII), as UTF-8 in out (size bytes, terminated), whatever the output is
+// and whatever UseTextCodePage chose. Bytes below 0x80 pass as they are;
+// each byte that the code page leaves undefined, or that iconv cannot
+// convert at all, becomes U+FFFD, and *undefined then tells so. The length
+// of the result, or -1 (out empty) when it does not fit: size of
+// UTF8_BYTES_PER_BYTE_MAX * length + 1 always does. Keeps a converter of
+// its own, for the code page asked for last.
+long CodePageTextToUtf8(std::int16_t code_page, const char *text, std::size_t length, char *out,
+                        std::size_t size, bool *undefined);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: ISC
 // The text fields' conversion from the file's code page to UTF-8: which
 // code page is used, what each byte becomes, and that the bytes pass
-// unchanged wherever the conversion does not apply.
+// unchanged wherever the conversion does not apply; and the conversion that
+// always applies (for the JSON document), with undefined bytes as U+FFFD.
 #include "codepage_text.h"
 
 #include "testkit/codepage_oracle.h"
@@ -126,6 +127,82 @@ TEST_F(CodePageText, LaterCodePageReplacesTheFormer) {
     EXPECT_EQ(shown("\x9D"), "Ø");
     UseTextCodePage(437, true);
     EXPECT_EQ(shown("\x9D"), "¥");
+}
+
+// What CodePageTextToUtf8 makes of the bytes, and whether it met a byte
+// the code page leaves undefined.
+std::pair<std::string, bool> in_utf8(std::int16_t code_page, const std::string &bytes) {
+    char out[200 * UTF8_BYTES_PER_BYTE_MAX + 1];
+    bool undefined = false;
+    long n = CodePageTextToUtf8(code_page, bytes.data(), bytes.size(), out, sizeof out, &undefined);
+    EXPECT_GE(n, 0);
+    return {std::string(out, n < 0 ? 0 : static_cast<std::size_t>(n)), undefined};
+}
+
+struct Utf8Case {
+    const char *name;
+    std::int16_t code_page;
+    std::string bytes;
+    std::string utf8;
+    bool undefined;
+    friend void PrintTo(const Utf8Case &c, std::ostream *os) { *os << c.name; }
+};
+
+class AlwaysUtf8 : public CodePageText, public testing::WithParamInterface<Utf8Case> {};
+
+TEST_P(AlwaysUtf8, UndefinedBytesBecomeTheReplacementCharacter) {
+    const Utf8Case &c = GetParam();
+    // Whatever the report's conversion is set to.
+    UseTextCodePage(852, false);
+    EXPECT_EQ(in_utf8(c.code_page, c.bytes), std::make_pair(c.utf8, c.undefined));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, AlwaysUtf8,
+    testing::Values(Utf8Case{"cp437_umlaut", 437, "M\x81ller", "Müller", false},
+                    Utf8Case{"cp850_o_slash", 850, "\x9D", "Ø", false},
+                    Utf8Case{"unknown_999_reads_as_437", 999, "\x9D", "¥", false},
+                    Utf8Case{"ebcdic_reads_as_437", 37, "A\x9D", "A¥", false},
+                    Utf8Case{"controls_pass_as_they_are", 437, "\x01\x1B[0m\x7F", "\x01\x1B[0m\x7F",
+                             false},
+                    Utf8Case{"empty", 437, "", "", false},
+                    Utf8Case{"undefined_byte", 857, "A\xD5\x80", "A\uFFFDÇ", true},
+                    Utf8Case{"double_byte_character", 932, "\x82\xA0!", "あ!", false},
+                    Utf8Case{"double_byte_lead_at_the_end", 932, "a\x82", "a\uFFFD", true},
+                    Utf8Case{"double_byte_lead_before_ascii", 932, "\x82\x41", "\uFFFDA", true}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+// Byte by byte, the same characters as the report shows on a UTF-8
+// terminal; where the report leaves a byte as it is, U+FFFD.
+TEST_F(CodePageText, AlwaysUtf8SameCharactersAsTheReport) {
+    for (std::int16_t code_page : {437, 850, 852, 857, 860, 863, 865, 866, 874}) {
+        ASSERT_EQ(UseTextCodePage(code_page, true), code_page);
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const std::string byte(1, static_cast<char>(b));
+            const std::string report = shown(byte);
+            const bool defined = report != byte;
+            EXPECT_EQ(in_utf8(code_page, byte),
+                      std::make_pair(defined ? report : std::string("\uFFFD"), !defined))
+                << "code page " << code_page << ", byte " << b;
+        }
+    }
+}
+
+TEST_F(CodePageText, AlwaysUtf8FollowsTheCodePageAskedFor) {
+    EXPECT_EQ(in_utf8(850, "\x9D").first, "Ø");
+    EXPECT_EQ(in_utf8(437, "\x9D").first, "¥");
+    EXPECT_EQ(in_utf8(850, "\x9D").first, "Ø");
+}
+
+TEST_F(CodePageText, AlwaysUtf8ResultThatDoesNotFit) {
+    char out[8] = "unset"; // room for the 7 bytes, not for the 8 of "Müller" and its zero
+    bool undefined = true;
+    EXPECT_EQ(CodePageTextToUtf8(437, "M\x81ller", 7, out, sizeof out, &undefined), -1);
+    EXPECT_STREQ(out, "");
+    EXPECT_FALSE(undefined);
+    char fits[9];
+    EXPECT_EQ(CodePageTextToUtf8(437, "M\x81ller", 7, fits, sizeof fits, &undefined), 8);
+    EXPECT_STREQ(fits, "Müller");
 }
 
 } // namespace

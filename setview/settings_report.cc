@@ -3,6 +3,7 @@
 
 #include "codepage_text.h"
 #include "paged_printf.h"
+#include "value_names.h"
 
 #include <cstring>
 
@@ -21,79 +22,13 @@ template <std::size_t N> FieldText Text(const char (&field)[N]) {
     return out;
 }
 
-// One-byte codes count as signed numbers: 0xC8 is -56.
-std::int16_t Widened(std::uint8_t byte) {
-    return static_cast<std::int8_t>(byte);
-}
-
-// The entry of a name table, or the table's name for every other value.
-template <std::size_t N>
-const char *NameOf(int value, const char *const (&names)[N], const char *other) {
-    return value >= 0 && static_cast<std::size_t>(value) < N ? names[value] : other;
-}
-
-const char *const INSTALL_TYPES[] = {"None", "Single-user", "LAN"};
-const char *const INI_FILE_TYPES[] = {"EmptyINI", "UserINI", "NetINI"};
-const char *const LAN_TYPES[] = {"NONE",
-                                 "Novell Netware 286, v2.15",
-                                 "Novell Netware 386, v3.0",
-                                 "IBM PC LAN, v TBD",
-                                 "3Com 3+ Share, v1.3",
-                                 "3Com 3+ Open, v TBD",
-                                 "Banyon, v TBD"};
-const char *const LANGUAGES[] = {"American"};
-const char *const NO_YES[] = {"No"}; // any other value is "Yes"
-const char *const DECIMAL_SEPARATORS[] = {"comma", "period"};
-const char *const THOUSANDS_SEPARATORS[] = {"period", "comma", "space", "none"};
-const char *const NO_OR_YES[] = {"no", "yes"};
-const char *const SYMBOL_PLACEMENTS[] = {"before", "after"};
-const char *const STARTING_WINDOWS[] = {"Draw",
-                                        "Present",
-                                        "Numeric chart-graphic",
-                                        "Numeric chart-data",
-                                        "Word chart-data",
-                                        "Org chart-data",
-                                        "Word chart-template",
-                                        "Numeric chart-import",
-                                        "Word chart-graphic",
-                                        "Org chart-graphic"};
-const char *const INPUT_DEVICES[] = {"None", "Mouse", "Tablet (COM1)", "Tablet (COM2)"};
-
-struct LanguageEntry {
-    std::int16_t id;
-    const char *name;
-};
-
-// Searched in this order.
-const LanguageEntry LanguageTable[] = {{-1, "None"},
-                                       {0, "American English"},
-                                       {5, "British English"},
-                                       {9, "Dutch"},
-                                       {2, "French"},
-                                       {7, "Danish"},
-                                       {1, "German"},
-                                       {4, "Italian"},
-                                       {3, "Spanish"},
-                                       {6, "Swedish"},
-                                       {8, "Norwegian"},
-                                       {10, "Continental Portuguese"},
-                                       {11, "Brazilian Portuguese"}};
-
 void ShowDictionary(const DictionaryInfo &dictionary) {
-    const char *language = LanguageName(dictionary.Language);
     PagedPrintf("\n      File:           %s", Text(dictionary.File).text);
     PagedPrintf("\n      Language:       %d (%s)", dictionary.Language,
-                language != nullptr ? language : "undefined");
+                DictionaryLanguageName(dictionary.Language));
 }
 
 } // namespace
-
-const char *LanguageName(std::int16_t id) {
-    for (const LanguageEntry &entry : LanguageTable)
-        if (entry.id == id)
-            return entry.name;
-    return nullptr;
-}
 
 void ShowIniFixedPart(const IniFixedPart &fixed) {
     const IniFileHeader &header = fixed.Header;
@@ -103,36 +38,30 @@ void ShowIniFixedPart(const IniFixedPart &fixed) {
     auto control_z = static_cast<unsigned>(static_cast<std::uint16_t>(Widened(fixed.ControlZ)));
 
     PagedPrintf("\n   FileStamp:         %s", Text(header.FileStamp).text);
-    PagedPrintf("\n   InstallType:       %s",
-                NameOf(Widened(header.InstallType), INSTALL_TYPES, "Unknown"));
-    PagedPrintf("\n   INIFileType:       %s",
-                NameOf(Widened(header.INIFileType), INI_FILE_TYPES, "Unknown"));
+    PagedPrintf("\n   InstallType:       %s", InstallTypeName(Widened(header.InstallType)));
+    PagedPrintf("\n   INIFileType:       %s", IniFileTypeName(Widened(header.INIFileType)));
     PagedPrintf("\n   nFonts:            %d", header.nFonts);
     PagedPrintf("\n   nDevices:          %d", header.nDevices);
     PagedPrintf("\n   nOtherApps:        %d", header.nOtherApps);
-    PagedPrintf("\n   LANType:           %s", NameOf(Widened(fixed.LANType), LAN_TYPES, "Unknown"));
+    PagedPrintf("\n   LANType:           %s", LanTypeName(Widened(fixed.LANType)));
     PagedPrintf("\n   DosVersion:        %d.%d", Widened(fixed.DosVersion.Major),
                 Widened(fixed.DosVersion.Minor));
     PagedPrintf("\n   ControlZ:          %xx", control_z);
     PagedPrintf("\n   CodePage:          %d", fixed.CodePage);
     PagedPrintf("\n   Language:          ");
-    PagedPrintf("%d (%s)", fixed.Language, NameOf(fixed.Language, LANGUAGES, "undefined"));
-    PagedPrintf("\n   UseEMS:            %s", NameOf(fixed.UseEMS, NO_YES, "Yes"));
+    PagedPrintf("%d (%s)", fixed.Language, ProductLanguageName(fixed.Language));
+    PagedPrintf("\n   UseEMS:            %s", NoYesName(fixed.UseEMS));
     PagedPrintf("\n   SpeedKeys (excerpt):       ");
     PagedPrintf("\n      NextPtSpeedKey: %d", fixed.SpeedKeys.NextPtSpeedKey);
     PagedPrintf("\n      TimingSpeedKey: %d", fixed.SpeedKeys.TimingSpeedKey);
     PagedPrintf("\n   MoneyInfo");
-    PagedPrintf("\n      DecimalSeparator:    %s",
-                NameOf(money.DecimalSeparator, DECIMAL_SEPARATORS, "unknown"));
+    PagedPrintf("\n      DecimalSeparator:    %s", DecimalSeparatorName(money.DecimalSeparator));
     PagedPrintf("\n      ThousandsSeparator:  %s",
-                NameOf(money.ThousandsSeparator, THOUSANDS_SEPARATORS, "unknown"));
-    PagedPrintf("\n      LeadingZeroes:       %s",
-                NameOf(money.LeadingZeroes, NO_OR_YES, "unknown"));
-    PagedPrintf("\n      NegativeParenthesis: %s",
-                NameOf(money.NegativeParenthesis, NO_OR_YES, "unknown"));
+                ThousandsSeparatorName(money.ThousandsSeparator));
+    PagedPrintf("\n      LeadingZeroes:       %s", NoOrYesName(money.LeadingZeroes));
+    PagedPrintf("\n      NegativeParenthesis: %s", NoOrYesName(money.NegativeParenthesis));
     PagedPrintf("\n      MonetarySymbol:      %s", Text(money.MonetarySymbol).text);
-    PagedPrintf("\n      SymbolPlacement:     %s",
-                NameOf(money.SymbolPlacement, SYMBOL_PLACEMENTS, "unknown"));
+    PagedPrintf("\n      SymbolPlacement:     %s", SymbolPlacementName(money.SymbolPlacement));
     PagedPrintf("\n      MoneyDecimalPlaces:  %d", money.MoneyDecimalPlaces);
     PagedPrintf("\n   DirInfo:       ");
     PagedPrintf("\n      Data:               %s", Text(dirs.Data).text);
@@ -154,16 +83,16 @@ void ShowIniFixedPart(const IniFixedPart &fixed) {
     ShowDictionary(fixed.StandardDictionary);
     PagedPrintf("\n   CustomDictionary:");
     ShowDictionary(fixed.CustomDictionary);
-    PagedPrintf("\n   HintBox:           %s", NameOf(fixed.HintBox, NO_YES, "Yes"));
+    PagedPrintf("\n   HintBox:           %s", NoYesName(fixed.HintBox));
     PagedPrintf("\n   StartingWindow:    %d (%s)", Widened(fixed.StartingWindow),
-                NameOf(Widened(fixed.StartingWindow), STARTING_WINDOWS, "Unknown"));
+                StartingWindowName(Widened(fixed.StartingWindow)));
     PagedPrintf("\n   ScreenDriver:      %s", Text(fixed.ScreenDriver).text);
     PagedPrintf("\n   ScreenDriverName:  %s", Text(fixed.ScreenDriverName).text);
     PagedPrintf("\n   GINDriver:         %d (%s) [SETUPBR.EXE]", fixed.GINDriver,
-                NameOf(fixed.GINDriver, INPUT_DEVICES, "Unknown"));
+                InputDeviceKindName(fixed.GINDriver));
     PagedPrintf("\n   InputDeviceName:   %s", Text(fixed.InputDeviceName).text);
     PagedPrintf("\n   InputDeviceNumber: %d (%s) [BR.EXE]", fixed.InputDeviceNumber,
-                NameOf(fixed.InputDeviceNumber, INPUT_DEVICES, "Unknown"));
+                InputDeviceKindName(fixed.InputDeviceNumber));
 }
 
 void ShowIniUserInfo(const UserInfoRecord &user) {

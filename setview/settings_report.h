@@ -14,6 +14,3 @@ void ShowIniUserInfo(const UserInfoRecord &user); // 3 messages
 void ShowIniFont(const BitFontRecord &font, std::int16_t number);       // 4 messages
 void ShowIniDevice(const OutputDevRecord &device, std::int16_t number); // 3 messages
 void ShowIniOtherApp(const OtherAppRecord &app, std::int16_t number);   // 2 messages
-
-// The name of a dictionary's language id, or nullptr for an id not listed.
-const char *LanguageName(std::int16_t id);

@@ -3,6 +3,7 @@
 
 #include "codepage_text.h"
 #include "inilib.h"
+#include "json_report.h"
 #include "paged_printf.h"
 #include "program_path.h"
 #include "settings_report.h"
@@ -15,6 +16,7 @@ namespace {
 
 const char *IniFileArgument = nullptr; // the file named on the command line, the last one
 bool UserInfoWanted = false;           // -info was given
+bool JsonWanted = false;               // -json was given: a JSON document instead of the report
 std::int16_t ReadMode = Merged;        // OneFile once a file is named
 
 char ProgramDirectory[INI_NAME_SIZE]; // the library keeps a reference to it
@@ -32,6 +34,21 @@ bool SameIgnoringCase(const char *a, const char *b) {
         if (FoldCase(*a) != FoldCase(*b))
             return false;
     return *a == *b;
+}
+
+// What an argument is to ParseArgs.
+enum class Argument { FileName, Info, Json, Ignored, Unknown };
+
+Argument KindOf(const char *argument) {
+    if (argument[0] != '-')
+        return Argument::FileName;
+    char option = FoldCase(argument[1]);
+    if (option == 'i')
+        // Any other word that begins with i is passed over in silence.
+        return SameIgnoringCase(argument + 1, "info") ? Argument::Info : Argument::Ignored;
+    if (option == 'j' && SameIgnoringCase(argument + 1, "json"))
+        return Argument::Json;
+    return Argument::Unknown;
 }
 
 // The run's exit status, once the report has reached standard output: a
@@ -56,25 +73,128 @@ void ShowUsage() {
 }
 
 int ParseArgs(int argc, char **argv) {
+    // With -json, wherever it stands, nothing but the document goes to
+    // standard output: unknown arguments become entries of its errors.
+    for (int i = 1; i < argc; ++i)
+        if (KindOf(argv[i]) == Argument::Json)
+            JsonWanted = true;
     if (argc <= 1)
         ShowUsage();
     for (int i = 1; i < argc; ++i) {
         const char *argument = argv[i];
-        if (argument[0] != '-') {
+        switch (KindOf(argument)) {
+        case Argument::FileName:
             IniFileArgument = argument;
             ReadMode = OneFile;
-        } else if (FoldCase(argument[1]) != 'i') {
-            PagedPrintf("\nERROR: Unknown command line argument: %s", argument);
-        } else if (SameIgnoringCase(argument + 1, "info")) {
+            break;
+        case Argument::Info:
             UserInfoWanted = true;
+            break;
+        case Argument::Unknown:
+            if (!JsonWanted)
+                PagedPrintf("\nERROR: Unknown command line argument: %s", argument);
+            break;
+        case Argument::Json:
+        case Argument::Ignored:
+            break;
         }
-        // Any other word that begins with i is passed over in silence.
     }
     return 0;
 }
 
+namespace {
+
+// The records of an open installation or file into the document, read as
+// the report reads them; CloseIniFile's result.
+std::int16_t ReadIntoJson() {
+    std::int16_t result = ReadIniFileFixedLen(&FixedPart);
+    if (result != 0)
+        JsonFailure(IniCall::ReadIniFileFixedLen, NO_INDEX, result);
+    const bool read = result == 0;
+    JsonFixedPart(read ? &FixedPart : nullptr);
+    if (UserInfoWanted)
+        JsonUserInfo(read ? &FixedPart.UserInfo : nullptr);
+
+    JsonBeginRecords(RecordList::Fonts);
+    for (std::int16_t i = 0; i < FixedPart.Header.nFonts; ++i) {
+        result = ReadIniFont(i, &Font);
+        if (result != 0)
+            JsonFailure(IniCall::ReadIniFont, i, result);
+        JsonFont(result == 0 ? &Font : nullptr);
+    }
+    JsonEndRecords();
+    JsonBeginRecords(RecordList::Devices);
+    for (std::int16_t i = 0; i < FixedPart.Header.nDevices; ++i) {
+        result = ReadIniDevice(i, &Device);
+        if (result != 0)
+            JsonFailure(IniCall::ReadIniDevice, i, result);
+        JsonDevice(result == 0 ? &Device : nullptr);
+    }
+    JsonEndRecords();
+    JsonBeginRecords(RecordList::OtherApps);
+    for (std::int16_t i = 0; i < FixedPart.Header.nOtherApps; ++i) {
+        result = ReadIniOtherApp(i, &OtherApp);
+        if (result != 0)
+            JsonFailure(IniCall::ReadIniOtherApp, i, result);
+        JsonOtherApp(result == 0 ? &OtherApp : nullptr);
+    }
+    JsonEndRecords();
+
+    result = CloseIniFile();
+    if (result != 0)
+        JsonFailure(IniCall::CloseIniFile, NO_INDEX, result);
+    return result;
+}
+
+// The run with -json: the report's library calls in the report's order,
+// into one JSON document on standard output. Nothing is paged and nothing
+// waits. The exit status is the report's.
+int RunAsJson(int argc, char **argv) {
+    JsonBeginDocument(stdout);
+    SetIniMode(ReadMode);
+    const char *program = ProgramPath(argc > 0 ? argv[0] : nullptr);
+    bool opened = false;
+    std::int16_t result = ExtractPath(ProgramDirectory, program);
+    if (result != 0) {
+        JsonExtractPathFailure(program, result);
+    } else {
+        SetIniDirectory(ProgramDirectory);
+        const bool named = IniFileArgument != nullptr;
+        result = named ? OpenOneIniFile(IniFileArgument) : OpenIniFile();
+        if (result != 0)
+            JsonFailure(named ? IniCall::OpenOneIniFile : IniCall::OpenIniFile, NO_INDEX, result);
+        opened = result == 0;
+    }
+
+    int status = -1;
+    if (opened) {
+        status = ReadIntoJson() != 0 ? -1 : 0;
+    } else {
+        // Nothing was read; the document keeps its shape.
+        JsonFixedPart(nullptr);
+        if (UserInfoWanted)
+            JsonUserInfo(nullptr);
+        const RecordList lists[] = {RecordList::Fonts, RecordList::Devices, RecordList::OtherApps};
+        for (RecordList list : lists) {
+            JsonBeginRecords(list);
+            JsonEndRecords();
+        }
+    }
+    JsonBeginErrors();
+    for (int i = 1; i < argc; ++i)
+        if (KindOf(argv[i]) == Argument::Unknown)
+            JsonUnknownArgument(argv[i]);
+    const bool written = JsonEndDocument();
+    const int finished = Finish(status);
+    return written ? finished : -1;
+}
+
+} // namespace
+
 int SetviewMain(int argc, char **argv) {
     ParseArgs(argc, argv);
+    if (JsonWanted)
+        return RunAsJson(argc, argv);
     SetIniMode(ReadMode);
     const char *program = ProgramPath(argc > 0 ? argv[0] : nullptr);
     if (ExtractPath(ProgramDirectory, program) != 0) {
