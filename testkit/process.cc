@@ -72,7 +72,9 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
 
     pid_t pid = fork();
     if (pid == 0) {
-        if (options.stdin_from_dev_null) {
+        if (options.stdin_closed) {
+            close(0);
+        } else if (options.stdin_from_dev_null) {
             int fd = open("/dev/null", O_RDONLY);
             dup2(fd, 0);
         } else {
@@ -97,7 +99,7 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
 
     size_t written = 0;
     int in_fd = in_pipe[1];
-    if (options.stdin_from_dev_null || options.stdin_data.empty()) {
+    if (options.stdin_closed || options.stdin_from_dev_null || options.stdin_data.empty()) {
         close(in_fd);
         in_fd = -1;
     }

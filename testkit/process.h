@@ -13,6 +13,7 @@ struct RunOptions {
     std::string cwd;                    // empty: the test's own directory
     std::string stdin_data;             // fed to the program, then closed
     bool stdin_from_dev_null = false;   // stdin reads /dev/null instead
+    bool stdin_closed = false;          // the program starts with no stdin at all
     std::vector<std::string> env_set;   // "NAME=value", added or replaced
     std::vector<std::string> env_unset; // names removed from the environment
     std::string argv0;                  // empty: the program's path
