@@ -148,24 +148,45 @@ TEST_F(Cp437Texts, PipeAndCLocaleTerminalGetTheBytes) {
                                   wide_line(1) + "\r\nM\x81ller\r\n\nAppuyez sur une touche \xAF");
     EXPECT_EQ(piped_c.out, piped_utf8.out);
 
+    // At a terminal of another character set, the bytes that it could take
+    // for C1 controls show as "?".
     auto shown = testkit::run_on_terminal(program_, {"r.err", "1"}, run_options(c_locale));
     EXPECT_EQ(shown.exit_code, 0);
-    EXPECT_NE(shown.out.find("M\x81ller\r\n"), std::string::npos);
+    EXPECT_NE(shown.out.find("M?ller\r\n"), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("\nAppuyez sur une touche \xAF"), std::string::npos);
 }
 
+// The output at a terminal without the terminal's own sequences (clearing
+// the screen): what the texts and the pager's formats make of the page.
+std::string without_escape_sequences(const std::string &s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\033') {
+            out += s[i];
+            continue;
+        }
+        ++i;
+        if (i < s.size() && s[i] == '[')
+            while (i + 1 < s.size() && !(s[i + 1] >= 0x40 && s[i + 1] <= 0x7E))
+                ++i;
+        ++i;
+    }
+    return out;
+}
+
 TEST_F(Cp437Texts, Utf8TerminalGetsOnlyTheTextsConverted) {
-    // The same run at a terminal in the C locale and in a UTF-8 one: every
-    // byte from 0x80 up comes from the report or the catalogue, so the one
-    // output is the other with each such byte converted, screen clearing
-    // and all else unchanged.
+    // The same run into a pipe and at a UTF-8 terminal: every byte from 0x80
+    // up comes from the report or the catalogue, so the one output is the
+    // other with each such byte converted, once the terminal's screen
+    // clearing is left aside.
     dir_.write("r.err", "->  3 GR\x99SSE.PIC\r\n" + wide_line(1) + "\r\nM\x81ller\r\n");
     for (const char *mode : {"0", "1"}) {
-        auto c = testkit::run_on_terminal(program_, {"r.err", mode}, run_options(c_locale));
+        auto piped = testkit::run(program_, {"r.err", mode}, run_options(c_locale));
         auto utf8 = testkit::run_on_terminal(program_, {"r.err", mode}, run_options(utf8_locale));
         EXPECT_EQ(utf8.exit_code, 0);
-        EXPECT_EQ(utf8.out, testkit::high_bytes_in_utf8(c.out, 437)) << "mode " << mode;
-        EXPECT_NE(utf8.out, c.out);
+        EXPECT_NE(utf8.out.find('\033'), std::string::npos) << "the screen was cleared";
+        EXPECT_EQ(without_escape_sequences(utf8.out), testkit::high_bytes_in_utf8(piped.out, 437))
+            << "mode " << mode;
     }
 }
 

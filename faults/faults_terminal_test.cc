@@ -377,7 +377,8 @@ INSTANTIATE_TEST_SUITE_P(Exits, Signals,
                          testing::Values(SignalCase{"ctrl_c", SIGINT, "C-c"},
                                          SignalCase{"sigterm", SIGTERM, nullptr},
                                          SignalCase{"sighup", SIGHUP, nullptr},
-                                         SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"}),
+                                         SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"},
+                                         SignalCase{"sigpipe", SIGPIPE, nullptr}),
                          [](const auto &p) { return std::string(p.param.name); });
 
 // The state letter of a process in /proc: R, S, T (stopped) ...
@@ -464,21 +465,23 @@ TEST_F(Waits, CtrlZWithoutJobControlCarriesOn) {
     expect_exit(0);
 }
 
-// Output into a pipe that closes: SIGPIPE ends FAULTS, the terminal restored.
-TEST_F(Waits, BrokenPipeRestoresTheTerminal) {
+// Output into a pipe: nobody sees the pages, so nothing waits and the
+// terminal is never taken. A pipe that closes ends FAULTS with SIGPIPE.
+TEST_F(Waits, IntoAPipeNoWaitAndTheTerminalUntouched) {
     dir_.write("r.err", report_lines(1, 45));
+    dir_.write("big.err", report_lines(1, 20000)); // more than a pipe holds
     testkit::TerminalOptions o;
     o.cwd = dir_.path();
     t_ = std::make_unique<testkit::TmuxTerminal>(
         std::vector<std::string>{"/bin/bash", "-c",
-                                 "set -o pipefail; ./faults r.err 1 | head -c 1 >/dev/null"},
+                                 "set -o pipefail; ./faults r.err 1 | cat > out.txt && "
+                                 "./faults big.err 1 | head -c 1 > head.txt"},
         o);
-    t_->wait_for([this](const std::string &) { return t_->pane_flag("mouse_any_flag") == "1"; });
-    t_->wait_until_quiet(0.4);
-    t_->press("Enter");
-    t_->wait_until_quiet(0.2);
-    t_->press("Enter");
     expect_exit(128 + SIGPIPE);
+    EXPECT_EQ(testkit::read_file(dir_.at("out.txt")),
+              "\n" + heading + "\n\n" + report_lines(1, 20) + "\n" + prompt + "\n" +
+                  report_lines(21, 40) + "\n" + prompt + "\n" + report_lines(41, 45) + "\n" +
+                  prompt);
 }
 
 // CPU time a process has used, in clock ticks (user and system).

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <unistd.h>
 
 std::int16_t MessageCount = 0;
 
@@ -13,7 +14,8 @@ int PagedPrintf(const char *format, ...) {
     if (MessageCount == 24) {
         // The page so far must be on the screen while the program waits.
         std::fflush(stdout);
-        WaitForKeystroke();
+        if (isatty(STDOUT_FILENO))
+            WaitForKeystroke();
         MessageCount = 0;
     }
     va_list values;

@@ -134,12 +134,19 @@ TEST_F(TextFields, PipeGetsTheBytesWhateverTheLocale) {
     EXPECT_EQ(utf8.out, c.out);
 }
 
-TEST_F(TextFields, TerminalInTheCLocaleGetsTheBytes) {
+TEST_F(TextFields, TerminalInTheCLocaleGetsTheBytesButThoseOfC1Controls) {
+    // A terminal of another character set could take the bytes 0x80 to 0x9F
+    // for controls: they show as "?", every other byte as it is.
     testkit::ini::write(dir.at("f.ini"), accented(850));
     auto piped = testkit::run(program, {"f.ini", "-info"}, run_options(c_locale));
     auto shown = testkit::run_on_terminal(program, {"f.ini", "-info"}, run_options(c_locale));
     EXPECT_EQ(shown.exit_code, 0);
-    EXPECT_EQ(shown.out, piped.out);
+    std::string expected = piped.out;
+    for (char &c : expected)
+        if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F)
+            c = '?';
+    EXPECT_NE(expected, piped.out);
+    EXPECT_EQ(shown.out, expected);
 }
 
 TEST_F(TextFields, Utf8TerminalGetsOnlyTheFieldsConverted) {

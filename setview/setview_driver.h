@@ -8,7 +8,8 @@
 //
 // Exit status: 0, or -1 (seen as 255) when the program directory cannot be
 // taken from the program's path, the files cannot be opened, closing them
-// fails, or the report cannot be written to standard output.
+// fails, or the report cannot be written to standard output (standard
+// output closed at start included).
 #pragma once
 
 // Reads the command line into the run's settings; always 0.
