@@ -38,6 +38,14 @@ char line[200];                      // the report line being shown
 char program_path[PATH_MAX + 1];     // the program's own path, split by pull_out_exename
 char exename[EXENAME_SIZE];          // the program's name without extension
 bool output_closed_at_start = false; // standard output was closed: nothing reached anyone
+int output_failure = 0;              // why writing to standard output first failed (errno)
+
+// Notes why standard output failed, the first time it does, while errno
+// still holds the cause.
+void note_output() {
+    if (output_failure == 0 && std::ferror(stdout))
+        output_failure = errno;
+}
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -46,11 +54,14 @@ bool is_blank(char c) {
 // The run's exit status once everything shown has reached standard output:
 // a report that could not be written is a failure, said on standard error.
 int finish(int status) {
-    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (written && !output_closed_at_start)
+    if (std::fflush(stdout) != 0)
+        note_output();
+    if (output_closed_at_start)
+        output_failure = EBADF;
+    if (output_failure == 0 && !std::ferror(stdout))
         return status;
-    int cause = written ? EBADF : errno;
-    std::fprintf(stderr, "faults: cannot write the report: %s\n", std::strerror(cause));
+    std::fprintf(stderr, "faults: cannot write the report: %s\n",
+                 std::strerror(output_failure != 0 ? output_failure : EIO));
     return FAULTS_EXIT_CANNOT_WRITE;
 }
 
@@ -120,6 +131,7 @@ int openfiles() {
     }
     if (infile == nullptr) {
         std::printf("%s %s", cp_shown(cannot_open_file), infilename);
+        note_output();
         return 0;
     }
     return 1;
@@ -173,12 +185,14 @@ void display_errors() {
                 --linenum;
             error_expected = 0;
         }
+        note_output();
         linenum = static_cast<int16_t>(linenum + 2);
         if (std::strlen(line) > 81)
             ++linenum;
         if (linenum > 19 && !error_expected) {
             linenum = 0;
             std::printf("\n%s", cp_shown(press_any_key));
+            note_output();
             wait_for_key_hit();
             term_clear_screen();
             std::printf("\n");
@@ -195,6 +209,7 @@ void sample_mouse(MousePoint *pt, uint16_t *b1, uint16_t *b2, uint16_t *b3) {
 
 int wait_for_key_hit() {
     std::fflush(stdout);
+    note_output();
     bool quit = false;
     uint16_t button1 = 0, button2 = 0, button3 = 0;
     MousePoint pt;
@@ -261,6 +276,7 @@ int faults_main(int argc, char **argv) {
         display_errors();
         if (linenum > 0) {
             std::printf("\n%s", cp_shown(press_any_key));
+            note_output();
             wait_for_key_hit();
             term_clear_screen();
         }

@@ -238,6 +238,40 @@ TEST_F(Waits, TwoKeysTypedAheadEndOneWaitOnly) {
     expect_exit(0);
 }
 
+// However much comes at once, one wait ends and one page turns: ten clicks
+// sent together, or a paste far larger than the terminal's input buffer.
+TEST_F(Waits, TenClicksAtOnceTurnOnePage) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    std::string clicks;
+    for (int i = 0; i < 10; ++i)
+        clicks += "\033[<0;10;5M\033[<0;10;5m";
+    t.send_bytes(clicks);
+    expect_page(2);
+    expect_waiting("page 2, the other nine clicks dropped");
+    t.press("Enter");
+    expect_page(3);
+    t.press("Enter");
+    expect_exit(0);
+}
+
+TEST_F(Waits, ALargePasteTurnsOnePage) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    std::string paste;
+    while (paste.size() < 24 * 1024)
+        paste += "pasted text, line after line, far more than one key\n";
+    t.paste(paste);
+    expect_page(2);
+    expect_waiting("page 2, the rest of the paste dropped");
+    t.press("Enter");
+    expect_page(3);
+    t.press("Enter");
+    expect_exit(0);
+}
+
 class KeysOfATerm : public Waits, public testing::WithParamInterface<const char *> {};
 
 TEST_P(KeysOfATerm, FunctionAndArrowKeysEachEndAWait) {
@@ -482,6 +516,37 @@ TEST_F(Waits, IntoAPipeNoWaitAndTheTerminalUntouched) {
               "\n" + heading + "\n\n" + report_lines(1, 20) + "\n" + prompt + "\n" +
                   report_lines(21, 40) + "\n" + prompt + "\n" + report_lines(41, 45) + "\n" +
                   prompt);
+}
+
+// Output into a file at a terminal: nobody sees the pages, so nothing waits;
+// the file gets the exact report.
+TEST_F(Waits, OutputIntoAFileRunsThroughWithNoKey) {
+    dir_.write("r.err", report_lines(1, 45));
+    testkit::TerminalOptions o;
+    o.cwd = dir_.path();
+    t_ = std::make_unique<testkit::TmuxTerminal>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec ./faults r.err 1 > out.txt"}, o);
+    expect_exit(0);
+    auto piped = testkit::run(dir_.at("faults"), {"r.err", "1"}, {.cwd = dir_.path()});
+    EXPECT_EQ(testkit::read_file(dir_.at("out.txt")), piped.out);
+    EXPECT_NE(piped.out.find(prompt), std::string::npos);
+}
+
+// Under a pager that puts the terminal in its own mode while FAULTS runs:
+// FAULTS leaves the terminal alone, the pager gets every key, and the
+// terminal ends as it was.
+TEST_F(Waits, UnderAPagerTheTerminalIsLeftAsItWas) {
+    dir_.write("r.err", report_lines(1, 45));
+    testkit::TerminalOptions o;
+    o.cwd = dir_.path();
+    o.env = {"LESS=", "LESSHISTFILE=-"};
+    t_ = std::make_unique<testkit::TmuxTerminal>(
+        std::vector<std::string>{"/bin/sh", "-c", "./faults r.err 1 | /usr/bin/less"}, o);
+    ASSERT_TRUE(t_->wait_for_text("line 20")) << t_->screen();
+    t_->press("Space");
+    ASSERT_TRUE(t_->wait_for_text("line 41")) << t_->screen();
+    t_->type("q");
+    expect_exit(0);
 }
 
 // CPU time a process has used, in clock ticks (user and system).

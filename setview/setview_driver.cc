@@ -39,10 +39,13 @@ bool SameIgnoringCase(const char *a, const char *b) {
 // The run's exit status, once the report has reached standard output: a
 // report that could not be written is a failure too.
 int Finish(int status) {
-    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (!written || OutputClosedAtStart) {
-        int cause = written ? EBADF : errno;
-        std::fprintf(stderr, "setview: cannot write the report: %s\n", std::strerror(cause));
+    if (std::fflush(stdout) != 0 && PrintFailure == 0)
+        PrintFailure = errno;
+    if (OutputClosedAtStart)
+        PrintFailure = EBADF;
+    if (PrintFailure != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "setview: cannot write the report: %s\n",
+                     std::strerror(PrintFailure != 0 ? PrintFailure : EIO));
         return -1;
     }
     return status;

@@ -4,6 +4,7 @@
 // sends, and the terminal's settings as they were after the run, also when
 // the program is interrupted during a wait.
 #include "testkit/ini/ini_fixture.h"
+#include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
 
@@ -90,6 +91,53 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
     t.wait_until_quiet(0.5);
     EXPECT_TRUE(t.running()) << "the second byte of the character was taken as a key";
     t.press("Enter");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+// A paste far larger than the terminal's input buffer turns one page: what
+// came with the key and behind it is dropped.
+TEST_F(Paging, ALargePasteTurnsOnePage) {
+    testkit::TmuxTerminal t({program, "f.ini"}, options());
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.wait_until_quiet(0.5);
+    std::string paste;
+    while (paste.size() < 24 * 1024)
+        paste += "pasted text, line after line, far more than one key\n";
+    t.paste(paste);
+    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
+    EXPECT_FALSE(shows(t, "pasted")) << t.screen();
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
+    t.type("x");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+// Output into a file or a pipe: nobody sees the pages, so nothing waits.
+// Under a pager that puts the terminal in its own mode while setview runs,
+// the pager gets every key and the terminal ends as it was.
+TEST_F(Paging, RedirectedOutputRunsThroughWithNoKey) {
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "exec \"$0\" -info f.ini > out.txt", program},
+                            options());
+    EXPECT_EQ(t.wait_exit(), 0);
+    auto piped = testkit::run(program, {"-info", "f.ini"}, {.cwd = dir.at("work")});
+    EXPECT_EQ(testkit::read_file(dir.at("work/out.txt")), piped.out);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+TEST_F(Paging, UnderAPagerTheTerminalIsLeftAsItWas) {
+    testkit::TerminalOptions o = options();
+    o.env = {"LESS=", "LESSHISTFILE=-"};
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "\"$0\" -info f.ini | /usr/bin/less", program}, o);
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.press("Space");
+    ASSERT_TRUE(t.wait_for_text("StartingWindow:")) << t.screen();
+    t.type("G");
+    ASSERT_TRUE(t.wait_for_text("CloseIniFile() -> 0.")) << t.screen();
+    t.type("q");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
