@@ -3,7 +3,7 @@
 // wait ends at once, so the whole output can be compared byte for byte.
 // The program is linked into a scratch directory beside a catalogue, where
 // it looks for init.err.
-#include "faults_test_fixtures.h"
+#include "test/faults_test_fixtures.h"
 
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"

@@ -5,7 +5,7 @@
 // control bytes shown, never obeyed (the DOS screen's glyphs in UTF-8, "?"
 // elsewhere), so that no text retitles the terminal, switches its screen or
 // makes it answer; and the bytes unchanged in a pipe.
-#include "faults_test_fixtures.h"
+#include "test/faults_test_fixtures.h"
 
 #include "testkit/codepage_oracle.h"
 #include "testkit/process.h"

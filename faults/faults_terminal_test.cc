@@ -3,7 +3,7 @@
 // at every wait, ends the wait with keys or mouse reports sent as a terminal
 // sends them, and checks that the terminal is given back as it was found:
 // its settings, keypad mode and mouse reporting.
-#include "faults_test_fixtures.h"
+#include "test/faults_test_fixtures.h"
 
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
