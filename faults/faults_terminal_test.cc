@@ -415,33 +415,6 @@ INSTANTIATE_TEST_SUITE_P(Exits, Signals,
                                          SignalCase{"sigpipe", SIGPIPE, nullptr}),
                          [](const auto &p) { return std::string(p.param.name); });
 
-// The state letter of a process in /proc: R, S, T (stopped) ...
-char process_state(int pid) {
-    std::string stat = testkit::read_file("/proc/" + std::to_string(pid) + "/stat");
-    auto close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
-
-bool wait_for_state(int pid, char state) {
-    for (int i = 0; i < 1000 && process_state(pid) != state; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return process_state(pid) == state;
-}
-
-// The first child of a process: the program a shell has started.
-int child_of(int pid) {
-    for (int i = 0; i < 500; ++i) {
-        std::string p = std::to_string(pid);
-        std::string path = "/proc/";
-        path.append(p).append("/task/").append(p).append("/children");
-        std::string children = testkit::read_file(path);
-        if (!children.empty())
-            return static_cast<int>(std::strtol(children.c_str(), nullptr, 10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
-
 // Ctrl-Z from a job-control shell, which then waits for a line before it
 // brings FAULTS back with fg.
 TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
@@ -455,13 +428,13 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
     auto &t = *t_;
     expect_page(1);
     expect_waiting("page 1");
-    int pid = child_of(t.program_pid());
+    int pid = testkit::child_of(t.program_pid());
     ASSERT_GT(pid, 0);
     std::string tty = t.pane_flag("pane_tty");
 
     t.press("C-z");
     ASSERT_TRUE(t.wait_for_text("suspended"));
-    EXPECT_EQ(process_state(pid), 'T');
+    EXPECT_EQ(testkit::process_state(pid), 'T');
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "settings while stopped";
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "0") << "mouse reporting while stopped";
@@ -469,7 +442,7 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
 
     t.type("go");
     t.press("Enter");
-    ASSERT_TRUE(wait_for_state(pid, 'S'));
+    ASSERT_TRUE(testkit::wait_for_state(pid, 'S'));
     t.wait_until_quiet(0.4);
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "1") << "resumed";
     EXPECT_EQ(t.pane_flag("keypad_flag"), "1") << "resumed";

@@ -175,7 +175,49 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"sigterm", [](auto &terminal) { terminal.signal_program(SIGTERM); },
                              128 + SIGTERM, false},
                     StopCase{"sighup", [](auto &terminal) { terminal.signal_program(SIGHUP); },
-                             128 + SIGHUP, false}),
+                             128 + SIGHUP, false},
+                    StopCase{"sigquit", [](auto &terminal) { terminal.signal_program(SIGQUIT); },
+                             128 + SIGQUIT, false},
+                    StopCase{"sigpipe", [](auto &terminal) { terminal.signal_program(SIGPIPE); },
+                             128 + SIGPIPE, false}),
     [](const auto &p) { return std::string(p.param.name); });
+
+// Ctrl-Z during a wait, from a job-control shell that then waits for a line
+// before it brings setview back with fg: stopped, the terminal is as it was;
+// resumed, the wait takes up again in its own mode, and a key ends it.
+TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
+    testkit::TmuxTerminal t(
+        {"/bin/bash", "-c", "set -m; \"$0\" f.ini; echo suspended; read -r line; fg", program},
+        options());
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.wait_until_quiet(0.3);
+    int pid = testkit::child_of(t.program_pid());
+    ASSERT_GT(pid, 0);
+    std::string tty = t.pane_flag("pane_tty");
+    std::string during = testkit::run("/bin/stty", {"-g", "-F", tty}).out;
+    EXPECT_NE(during, t.settings_before() + "\n") << "the wait's own mode";
+
+    t.press("C-z");
+    ASSERT_TRUE(t.wait_for_text("suspended")) << t.screen();
+    EXPECT_EQ(testkit::process_state(pid), 'T');
+    EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
+        << "settings while stopped";
+
+    t.type("go");
+    t.press("Enter");
+    ASSERT_TRUE(testkit::wait_for_state(pid, 'S'));
+    t.wait_until_quiet(0.3);
+    EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, during) << "resumed";
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
+    t.wait_until_quiet(0.3);
+    EXPECT_FALSE(shows(t, "StartingWindow")) << "one key, one page\n" << t.screen();
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
+    t.wait_until_quiet(0.3);
+    t.type("x");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
 
 } // namespace

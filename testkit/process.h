@@ -31,4 +31,13 @@ struct RunResult {
 RunResult run(const std::string &program, const std::vector<std::string> &args,
               const RunOptions &options = {});
 
+// The state letter of a process in /proc: R, S, T (stopped) ...; '?' when
+// it is gone.
+char process_state(int pid);
+// Waits up to 20 s for a process to reach a state; whether it did.
+bool wait_for_state(int pid, char state);
+// The first child of a process (the program a shell has started), once it
+// has one; 0 after 10 s without.
+int child_of(int pid);
+
 } // namespace testkit
