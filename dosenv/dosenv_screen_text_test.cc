@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <cwchar>
 #include <ostream>
 #include <string>
@@ -28,7 +29,8 @@ std::string shown(const std::string &bytes, unsigned kind = SCREEN_TEXT_FIELD,
                   std::size_t size = 0) {
     std::string out(size != 0 ? size : bytes.size() * SCREEN_TEXT_BYTES_PER_BYTE + 1, 'x');
     dosenv_text_shown(bytes.data(), bytes.size(), kind, out.data(), out.size());
-    return out.c_str();
+    out.resize(std::strlen(out.c_str())); // up to the terminator
+    return out;
 }
 
 class ScreenText : public testing::TestWithParam<ShownCase> {
