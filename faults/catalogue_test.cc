@@ -5,6 +5,7 @@
 #include "faults.h"
 #include "str.h"
 #include "terminal.h"
+#include "test/terminal_attach.h"
 
 #include "testkit/scratch_dir.h"
 

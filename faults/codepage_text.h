@@ -1,30 +1,37 @@
 // SPDX-License-Identifier: ISC
-// The report's lines and the catalogue's texts are in DOS code page 437. On
-// a terminal whose locale is UTF-8 they are shown converted to UTF-8 through
-// iconv; everywhere else (a pipe, a file, another locale) they pass
-// unchanged, byte for byte. Rows are still counted by the text's own bytes.
-//
-// Only bytes 0x80 to 0xFF are converted: ASCII and control bytes always pass
-// as they are. Nothing here allocates or prints; the one iconv converter is
-// opened once and kept in static storage, and a conversion that fails shows
-// the text as it is.
+// The report's lines and the catalogue's texts are in DOS code page 437, and
+// they are data. At a terminal they are shown so that no byte of theirs acts
+// on it: in UTF-8, converted from code page 437, with each control byte as
+// the glyph the DOS screen showed for it; at a terminal of another
+// character set with each control byte as "?". Everywhere else (a pipe, a
+// file) they pass unchanged, byte for byte. The platform layer's screen text
+// (dosenv_screen_text.h) does the work. Rows are still counted by the
+// text's own bytes: every control shown takes one column, as it did.
 #pragma once
+
+#include "dosenv_screen_text.h"
 
 #include <cstddef>
 
-// Texts of fewer bytes than this always fit converted.
+// Texts of fewer bytes than this are always shown whole; longer ones, at a
+// terminal, are cut.
 constexpr std::size_t CP_TEXT_MAX = 200;
 
-// True when standard output is a terminal and the locale's character set is
-// UTF-8. The locale is consulted only for this answer: FAULTS goes on in
-// the C locale.
-bool cp_output_takes_utf8();
+// What standard output is, for FAULTS' texts: no terminal, or a terminal and
+// its character set.
+ScreenTextMode cp_output_mode();
 
-// Turns the conversion on or off. Returns whether it is on: false when it
-// was asked for but iconv cannot convert from code page 437.
-bool cp_convert(bool on);
+// Shows texts from now on as the mode asks. Returns whether they are
+// converted from code page 437: false when the mode asks for none, or iconv
+// cannot convert from it.
+bool cp_use(ScreenTextMode mode);
 
 // The text (up to its zero byte) as it is to be shown: the text itself when
-// the conversion is off or fails, else its UTF-8 form in a buffer that the
-// next call overwrites.
+// it passes unchanged, else its shown form in a buffer that the next call
+// overwrites.
 const char *cp_shown(const char *text);
+
+// The same for a report line, whose line end (CR LF or LF) stays. A line
+// longer than one read ends a piece early; cr_before_lf says that the piece
+// ends in the CR of a CR LF whose LF begins the next piece.
+const char *cp_shown_line(const char *line, bool cr_before_lf);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: ISC
-// The conversion of report lines and catalogue texts from code page 437 to
-// UTF-8: what each byte becomes, that ASCII and control bytes pass as they
-// are, and that the text itself is shown when the conversion is off or its
-// result does not fit.
+// Report lines and catalogue texts at a UTF-8 terminal, converted from code
+// page 437: what each byte becomes, controls as their glyphs with a report
+// line's own end kept, and the text itself for a pipe.
 #include "codepage_text.h"
 
 #include "testkit/codepage_oracle.h"
@@ -16,8 +15,8 @@ namespace {
 
 class Cp437Text : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(cp_convert(true)); }
-    void TearDown() override { cp_convert(false); }
+    void SetUp() override { ASSERT_TRUE(cp_use(SCREEN_TEXT_UTF8_TERMINAL)); }
+    void TearDown() override { cp_use(SCREEN_TEXT_AS_IS); }
 };
 
 struct TextCase {
@@ -42,20 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
                              "Stra\xE1"
                              "e\xFF",
                              "Straße\u00A0"},
-                    TextCase{"report_line_ending",
-                             "Dr\x81"
-                             "cken\r\n",
-                             "Drücken\r\n"},
-                    TextCase{"controls_pass_as_they_are", "\x01\x07\x1A\x1B[1m\x7F\x84",
-                             "\x01\x07\x1A\x1B[1m\x7Fä"},
+                    TextCase{"controls_shown_as_on_the_dos_screen", "\x01\x07\x1A\x1B[1m\x7F\x84",
+                             "☺•→←[1m⌂ä"},
+                    TextCase{"line_end_in_a_text_is_no_line_end", "a\r\n", "a♪◙"},
                     TextCase{"ascii", "File number:", "File number:"}, TextCase{"empty", "", ""}),
     [](const auto &p) { return std::string(p.param.name); });
 
-TEST_F(Cp437Text, AsciiAndControlBytesPassUnchanged) {
-    std::string lower_half;
-    for (int b = 1; b < 0x80; ++b)
-        lower_half += static_cast<char>(b);
-    EXPECT_EQ(std::string(cp_shown(lower_half.c_str())), lower_half);
+TEST_F(Cp437Text, ReportLineKeepsItsLineEnd) {
+    EXPECT_EQ(std::string(cp_shown_line("Dr\x81"
+                                        "cken\r\n",
+                                        false)),
+              "Drücken\r\n");
+    EXPECT_EQ(std::string(cp_shown_line("a\rb\n", false)), "a♪b\n");
+    EXPECT_EQ(std::string(cp_shown_line("ab\r", true)), "ab\r") << "its LF comes next";
+    EXPECT_EQ(std::string(cp_shown_line("ab\r", false)), "ab♪");
 }
 
 TEST_F(Cp437Text, UpperHalfBecomesValidUtf8ThatConvertsBack) {
@@ -76,15 +75,11 @@ TEST_F(Cp437Text, LongestReportLineFitsConverted) {
     EXPECT_EQ(std::string(cp_shown(line.c_str())), blocks);
 }
 
-TEST_F(Cp437Text, TextThatDoesNotFitIsShownAsItIs) {
-    std::string huge(CP_TEXT_MAX * 2, '\xDB');
-    EXPECT_EQ(cp_shown(huge.c_str()), huge.c_str());
-}
-
-TEST_F(Cp437Text, OffShowsTheTextItself) {
-    cp_convert(false);
-    const char text[] = "M\x81ller";
+TEST_F(Cp437Text, PipeGetsTheTextItself) {
+    cp_use(SCREEN_TEXT_AS_IS);
+    const char text[] = "M\x81ller\x1B[6n";
     EXPECT_EQ(cp_shown(text), text);
+    EXPECT_EQ(cp_shown_line(text, false), text);
 }
 
 } // namespace

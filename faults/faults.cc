@@ -3,12 +3,13 @@
 #include "faults.h"
 
 #include "codepage_text.h"
+#include "dosenv_descriptors.h"
+#include "dosenv_program_path.h"
 #include "key.h"
 #include "str.h"
 #include "terminal.h"
 
-#include <climits>
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +20,8 @@ char file_number[TEXT_FIELD_SIZE];
 char file_name[TEXT_FIELD_SIZE];
 char errors_occured[TEXT_FIELD_SIZE];
 
-char directory[TEXT_FIELD_SIZE];
+char directory[DIRECTORY_SIZE];
+int16_t directory_whole = 1;
 char infilename[TEXT_FIELD_SIZE];
 const char *report_path = "";
 std::FILE *infile = nullptr;
@@ -32,47 +34,44 @@ namespace {
 
 constexpr int LINE_READ_SIZE = 180; // one read takes at most 179 characters
 
-char line[200];                  // the report line being shown
-char program_path[PATH_MAX + 1]; // the program's own path, split by pull_out_exename
-char exename[EXENAME_SIZE];      // the program's name without extension
+char line[200];                      // the report line being shown
+char program_path[PATH_MAX + 1];     // the program's own path, split by pull_out_exename
+char exename[EXENAME_SIZE];          // the program's name without extension
+bool output_closed_at_start = false; // standard output was closed: nothing reached anyone
+int output_failure = 0;              // why writing to standard output first failed (errno)
+
+// Notes why standard output failed, the first time it does, while errno
+// still holds the cause.
+void note_output() {
+    if (output_failure == 0 && std::ferror(stdout))
+        output_failure = errno;
+}
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool is_executable_file(const char *path) {
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, X_OK) == 0;
+// The run's exit status once everything shown has reached standard output:
+// a report that could not be written is a failure, said on standard error.
+int finish(int status) {
+    if (std::fflush(stdout) != 0)
+        note_output();
+    if (output_closed_at_start)
+        output_failure = EBADF;
+    if (output_failure == 0 && !std::ferror(stdout))
+        return status;
+    std::fprintf(stderr, "faults: cannot write the report: %s\n",
+                 std::strerror(output_failure != 0 ? output_failure : EIO));
+    return FAULTS_EXIT_CANNOT_WRITE;
 }
 
 } // namespace
 
-void find_program_path(const char *argv0, char *path, std::size_t size) {
-    str_cpy_bounded(path, size, argv0);
-    const char *dirs = std::getenv("PATH");
-    if (std::strchr(argv0, '/') != nullptr || argv0[0] == '\0' || dirs == nullptr)
-        return;
-    char candidate[PATH_MAX + 1];
-    while (true) {
-        const char *colon = std::strchr(dirs, ':');
-        std::size_t n =
-            colon != nullptr ? static_cast<std::size_t>(colon - dirs) : std::strlen(dirs);
-        // An empty element of PATH is the current directory.
-        int written = n == 0 ? std::snprintf(candidate, sizeof candidate, "./%s", argv0)
-                             : std::snprintf(candidate, sizeof candidate, "%.*s/%s",
-                                             static_cast<int>(n), dirs, argv0);
-        if (written > 0 && static_cast<std::size_t>(written) < sizeof candidate &&
-            is_executable_file(candidate)) {
-            str_cpy_bounded(path, size, candidate);
-            return;
-        }
-        if (colon == nullptr)
-            return;
-        dirs = colon + 1;
-    }
+bool find_program_path(const char *argv0, char *path, std::size_t size) {
+    return dosenv_program_path(argv0, path, size);
 }
 
-void pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
+bool pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
                       std::size_t dir_size) {
     // The whole path: on Linux a blank belongs to it.
     int pos = static_cast<int>(std::strlen(src)) - 1;
@@ -82,12 +81,17 @@ void pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
         --pos;
     }
     str_cpy_bounded(name, name_size, src + pos + 1);
-    if (pos < 0) {
-        str_cpy_bounded(dir, dir_size, ".");
-    } else {
+    const char *whole = ".";
+    if (pos >= 0) {
         src[pos] = '\0';
-        str_cpy_bounded(dir, dir_size, src);
+        whole = src;
     }
+    if (std::strlen(whole) >= dir_size) {
+        str_cpy_bounded(dir, dir_size, "");
+        return false;
+    }
+    str_cpy_bounded(dir, dir_size, whole);
+    return true;
 }
 
 int scan_heading(const char *text, int16_t *number, char *word, std::size_t word_size) {
@@ -127,10 +131,28 @@ int openfiles() {
     }
     if (infile == nullptr) {
         std::printf("%s %s", cp_shown(cannot_open_file), infilename);
+        note_output();
         return 0;
     }
     return 1;
 }
+
+namespace {
+
+// Whether the piece just read ends in the CR of a CR LF that the next piece
+// finishes (a line longer than one read, cut between the two).
+bool cr_before_lf() {
+    std::size_t length = std::strlen(line);
+    if (length == 0 || line[length - 1] != '\r')
+        return false;
+    int next = std::getc(infile);
+    if (next == EOF)
+        return false;
+    std::ungetc(next, infile);
+    return next == '\n';
+}
+
+} // namespace
 
 void display_errors() {
     int16_t error_expected = 0;
@@ -156,19 +178,21 @@ void display_errors() {
             std::printf("\n");
             error_expected = 1;
         } else {
-            std::printf("%s", cp_shown(line));
+            std::fputs(cp_shown_line(line, cr_before_lf()), stdout);
             if (is_slide_show)
                 std::printf("\n");
             else
                 --linenum;
             error_expected = 0;
         }
+        note_output();
         linenum = static_cast<int16_t>(linenum + 2);
         if (std::strlen(line) > 81)
             ++linenum;
         if (linenum > 19 && !error_expected) {
             linenum = 0;
             std::printf("\n%s", cp_shown(press_any_key));
+            note_output();
             wait_for_key_hit();
             term_clear_screen();
             std::printf("\n");
@@ -185,6 +209,7 @@ void sample_mouse(MousePoint *pt, uint16_t *b1, uint16_t *b2, uint16_t *b3) {
 
 int wait_for_key_hit() {
     std::fflush(stdout);
+    note_output();
     bool quit = false;
     uint16_t button1 = 0, button2 = 0, button3 = 0;
     MousePoint pt;
@@ -209,6 +234,9 @@ int wait_for_key_hit() {
             quit = true;
     }
     key_flush();
+    // One key, one page: what came with it or behind it goes too, however
+    // much (mouse reports, a paste larger than the terminal's buffer).
+    term_drop_input();
     return 1;
 }
 
@@ -223,15 +251,19 @@ int mouse_init(const MouseRect *maxrect) {
 }
 
 int faults_main(int argc, char **argv) {
+    // No file of ours may take the number of a closed standard descriptor.
+    output_closed_at_start = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
     // What goes to the screen is seen at once: a prompt before its wait.
     if (isatty(1))
         std::setvbuf(stdout, nullptr, _IONBF, 0);
-    // Code page 437 texts are shown in the terminal's UTF-8, if it has it.
-    cp_convert(cp_output_takes_utf8());
+    // Texts from the files are shown, never obeyed, at a terminal.
+    cp_use(cp_output_mode());
     mouse_on = static_cast<int16_t>(mouse_init(&mouse_ext));
-    find_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "", program_path,
-                      sizeof program_path);
-    pull_out_exename(program_path, exename, sizeof exename, directory, sizeof directory);
+    bool whole = find_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "", program_path,
+                                   sizeof program_path);
+    whole = pull_out_exename(program_path, exename, sizeof exename, directory, sizeof directory) &&
+            whole;
+    directory_whole = whole ? 1 : 0;
     if (argc < 2) {
         term_restore();
         return 0;
@@ -244,6 +276,7 @@ int faults_main(int argc, char **argv) {
         display_errors();
         if (linenum > 0) {
             std::printf("\n%s", cp_shown(press_any_key));
+            note_output();
             wait_for_key_hit();
             term_clear_screen();
         }
@@ -252,7 +285,7 @@ int faults_main(int argc, char **argv) {
         std::fclose(infile);
         infile = nullptr;
     }
-    std::fflush(stdout);
+    int status = finish(0);
     term_restore();
-    return 0;
+    return status;
 }

@@ -10,18 +10,27 @@
 // which lies in the program's own directory. Between pages and at the end
 // FAULTS waits for a key or a mouse click.
 //
+// FAULTS waits only where someone sees the pages: when standard output is
+// not a terminal, the whole report is written straight through.
+//
 // Exit status 0, also with no argument and when the report cannot be
-// opened; 1 after a catalogue failure.
+// opened; 1 after a catalogue failure; 2 when what FAULTS showed could not
+// be written to standard output (also when it was closed at start).
 #pragma once
 
 #include "msmouse.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 constexpr std::size_t TEXT_FIELD_SIZE = 80; // up to 79 characters and the zero
 constexpr std::size_t EXENAME_SIZE = 10;
+constexpr std::size_t DIRECTORY_SIZE = PATH_MAX; // the program's directory, whole
+
+constexpr int FAULTS_EXIT_CATALOGUE = 1;    // the catalogue failed
+constexpr int FAULTS_EXIT_CANNOT_WRITE = 2; // the output could not be written
 
 // The display texts, from the catalogue.
 extern char press_any_key[TEXT_FIELD_SIZE];    // message 39: the prompt at a page end
@@ -30,7 +39,8 @@ extern char file_number[TEXT_FIELD_SIZE];      // message 41: before a file's nu
 extern char file_name[TEXT_FIELD_SIZE];        // message 42: before a file's name
 extern char errors_occured[TEXT_FIELD_SIZE];   // message 52: heading in the ordinary mode
 
-extern char directory[TEXT_FIELD_SIZE];  // the program's directory, where init.err is
+extern char directory[DIRECTORY_SIZE];   // the program's directory, where init.err is
+extern int16_t directory_whole;          // 0: the program's path did not fit: no catalogue
 extern char infilename[TEXT_FIELD_SIZE]; // the report's name as shown, cut to fit
 extern const char *report_path;          // the report's name as given, opened whole
 extern std::FILE *infile;                // the report while it is open
@@ -42,19 +52,24 @@ extern MouseRect mouse_ext;              // the mouse's limits: 0..79, 0..20
 // The catalogue: the text of message num (what follows the first blank of
 // the line after the num-th carriage return), valid until the next lookup.
 // On every failure it shows its message, waits for a key and ends FAULTS
-// with exit status 1; it returns only with a found message.
+// with exit status 1; it returns only with a found message. The catalogue
+// is init.err in the whole program directory; a path that would not fit, or
+// an init.err that is no regular file, counts as missing.
 const char *get_string(int16_t num);
 // Fills the five display texts, each cut at 79 characters.
 void get_messages();
 
 // Splits the program's path into its name without extension and its
 // directory ("." when the path has no separator; "/" and "\" both
-// separate). Changes src. The name and the directory are cut to fit.
-void pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
+// separate). Changes src. The name is cut to fit; a directory that does not
+// fit is not cut, which would name another directory: dir is then empty and
+// the result false.
+bool pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
                       std::size_t dir_size);
 // The program's own path: argv[0] when it holds a "/", else the file of that
-// name found along PATH, else argv[0] as it is.
-void find_program_path(const char *argv0, char *path, std::size_t size);
+// name found along PATH, else argv[0] as it is. False, with path empty,
+// when it does not fit.
+bool find_program_path(const char *argv0, char *path, std::size_t size);
 
 // Opens the report; 1 on success, 0 (after the message) on failure.
 int openfiles();

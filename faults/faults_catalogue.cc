@@ -8,15 +8,16 @@
 #include "str.h"
 #include "terminal.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace {
 
 constexpr std::size_t CATALOGUE_SIZE = 3000; // a catalogue holds at most 2999 bytes
 
-char init_err_path[100]; // the catalogue's path
-char bf[CATALOGUE_SIZE]; // the catalogue's content during one lookup
-char failure_text[100];  // the message of a failed lookup
+char init_err_path[PATH_MAX]; // the catalogue's path
+char bf[CATALOGUE_SIZE];      // the catalogue's content during one lookup
+char failure_text[100];       // the message of a failed lookup
 
 const char empty_text[] = "";
 
@@ -30,14 +31,24 @@ const char empty_text[] = "";
         infile = nullptr;
     }
     term_restore();
-    faults_exit(1);
+    faults_exit(FAULTS_EXIT_CATALOGUE);
+}
+
+// Opens init.err in the program's directory, as a file and whole: never by
+// a cut path, which would name a catalogue somewhere else.
+int16_t open_catalogue() {
+    if (!directory_whole)
+        return FIL_PATH_NOT_FOUND;
+    int n = std::snprintf(init_err_path, sizeof init_err_path, "%s/init.err", directory);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof init_err_path)
+        return FIL_PATH_NOT_FOUND;
+    return fil_open(init_err_path, FIL_READ_DENY_NONE);
 }
 
 } // namespace
 
 const char *get_string(int16_t num) {
-    std::snprintf(init_err_path, sizeof init_err_path, "%s/init.err", directory);
-    int16_t handle = fil_open(init_err_path, FIL_READ_DENY_NONE);
+    int16_t handle = open_catalogue();
     if (handle < 0) {
         str_cpy(failure_text, "(A0001) Cannot read message. 'init.err' not found\n\r");
         fail();

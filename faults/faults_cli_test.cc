@@ -3,13 +3,15 @@
 // wait ends at once, so the whole output can be compared byte for byte.
 // The program is linked into a scratch directory beside a catalogue, where
 // it looks for init.err.
-#include "faults_test_fixtures.h"
+#include "test/faults_test_fixtures.h"
 
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +22,7 @@ using faults_test::prompt;
 using faults_test::report_lines;
 
 const std::string faults_exe = FAULTS_EXE;
+constexpr int FAULTS_EXIT_WRITE = 2; // faults(1): the report could not be written
 
 // What the ordinary mode shows of those lines, and the slide-show mode.
 std::string ordinary(int first, int last) {
@@ -265,6 +268,97 @@ TEST_F(Faults, CatalogueBesideTheProgramWhereverItIsStarted) {
         << "not found along PATH: the current directory";
     EXPECT_EQ(r.exit_code, 1);
 }
+
+const std::string not_found = "(A0001) Cannot read message. 'init.err' not found\n\r\n";
+
+// A catalogue whose prompt says whose it is.
+std::string catalogue_of(const std::string &whose) {
+    std::string s = catalogue();
+    std::string::size_type at = s.find(prompt);
+    return s.replace(at, prompt.size(), "Prompt of " + whose);
+}
+
+// An installation directory longer than 79 characters, beside a shorter one
+// that its first 79 characters name: FAULTS reads its own catalogue, never
+// the other one.
+TEST_F(Faults, LongInstallationDirectoryReadsItsOwnCatalogue) {
+    std::string decoy = dir_.path() + "/";
+    decoy += std::string(79 - decoy.size(), 'd');
+    ASSERT_EQ(decoy.size(), 79u);
+    std::string install = decoy + std::string(60, 'i');
+    dir_.mkdir(decoy.substr(dir_.path().size() + 1));
+    dir_.mkdir(install.substr(dir_.path().size() + 1));
+    dir_.write(decoy.substr(dir_.path().size() + 1) + "/init.err", catalogue_of("the decoy"));
+    dir_.write(install.substr(dir_.path().size() + 1) + "/init.err", catalogue_of("its own"));
+    ASSERT_EQ(symlink(faults_exe.c_str(), (install + "/faults").c_str()), 0);
+    dir_.write("report.err", "line 1\r\n");
+    auto r = testkit::run(install + "/faults", {"report.err"}, {.cwd = dir_.path()});
+    EXPECT_EQ(r.out, "\n" + slides(1, 1) + "\nPrompt of its own");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+// A path too long for the program's buffer would be cut, and the cut path
+// would name a directory above it; the catalogue counts as not found.
+TEST_F(Faults, ProgramPathThatDoesNotFitFindsNoCatalogue) {
+    dir_.write("init.err", catalogue_of("the directory above"));
+    dir_.write("report.err", "line 1\r\n");
+    std::string argv0 = dir_.path() + "/" + std::string(5000, 'a') + "/faults";
+    auto r = testkit::run(program_, {"report.err"}, {.cwd = dir_.path(), .argv0 = argv0});
+    EXPECT_EQ(r.out, not_found);
+    EXPECT_EQ(r.exit_code, 1);
+}
+
+// Only a regular file is a catalogue: a FIFO would block the open forever,
+// a device would be read as whatever it gives.
+TEST_F(Faults, CatalogueThatIsNoFileCountsAsMissing) {
+    dir_.write("report.err", "line 1\r\n");
+    unlink(dir_.at("init.err").c_str());
+    ASSERT_EQ(mkfifo(dir_.at("init.err").c_str(), 0600), 0);
+    auto r = testkit::run(program_, {"report.err"}, {.cwd = dir_.path(), .timeout_seconds = 10});
+    EXPECT_FALSE(r.timed_out) << "the open of a FIFO blocked";
+    EXPECT_EQ(r.out, not_found);
+    EXPECT_EQ(r.exit_code, 1);
+
+    unlink(dir_.at("init.err").c_str());
+    ASSERT_EQ(symlink("/dev/zero", dir_.at("init.err").c_str()), 0);
+    r = testkit::run(program_, {"report.err"}, {.cwd = dir_.path(), .timeout_seconds = 10});
+    EXPECT_EQ(r.out, not_found) << "a device";
+    EXPECT_EQ(r.exit_code, 1);
+}
+
+struct UnwrittenCase {
+    const char *name;
+    std::string redirection; // of the program's standard output
+    std::string cause;       // on standard error
+    friend void PrintTo(const UnwrittenCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Unwritten : public Faults, public testing::WithParamInterface<UnwrittenCase> {};
+
+// A report that did not reach its reader is no success: one line on
+// standard error and exit status 2, whatever standard error is.
+TEST_P(Unwritten, ReportThatCannotBeWrittenFails) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    // A full disk of the test's own, not the system's /dev/full.
+    ASSERT_EQ(mknod(dir_.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    dir_.write("report.err", report_lines(1, 45));
+    for (const char *mode : {"1", "0"}) {
+        auto r = testkit::run(
+            "/bin/sh",
+            {"-c", "exec \"$0\" report.err " + std::string(mode) + " " + GetParam().redirection,
+             program_},
+            {.cwd = dir_.path()});
+        EXPECT_EQ(r.exit_code, FAULTS_EXIT_WRITE) << "mode " << mode;
+        EXPECT_EQ(r.err, "faults: cannot write the report: " + GetParam().cause + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, Unwritten,
+    testing::Values(UnwrittenCase{"full_disk", ">full", "No space left on device"},
+                    UnwrittenCase{"closed_at_start", ">&-", "Bad file descriptor"}),
+    [](const auto &p) { return std::string(p.param.name); });
 
 TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
     testkit::ScratchDir dir;

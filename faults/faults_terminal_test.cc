@@ -3,7 +3,7 @@
 // at every wait, ends the wait with keys or mouse reports sent as a terminal
 // sends them, and checks that the terminal is given back as it was found:
 // its settings, keypad mode and mouse reporting.
-#include "faults_test_fixtures.h"
+#include "test/faults_test_fixtures.h"
 
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -238,6 +238,40 @@ TEST_F(Waits, TwoKeysTypedAheadEndOneWaitOnly) {
     expect_exit(0);
 }
 
+// However much comes at once, one wait ends and one page turns: ten clicks
+// sent together, or a paste far larger than the terminal's input buffer.
+TEST_F(Waits, TenClicksAtOnceTurnOnePage) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    std::string clicks;
+    for (int i = 0; i < 10; ++i)
+        clicks += "\033[<0;10;5M\033[<0;10;5m";
+    t.send_bytes(clicks);
+    expect_page(2);
+    expect_waiting("page 2, the other nine clicks dropped");
+    t.press("Enter");
+    expect_page(3);
+    t.press("Enter");
+    expect_exit(0);
+}
+
+TEST_F(Waits, ALargePasteTurnsOnePage) {
+    auto &t = three_pages();
+    expect_page(1);
+    expect_waiting("page 1");
+    std::string paste;
+    while (paste.size() < 24 * 1024)
+        paste += "pasted text, line after line, far more than one key\n";
+    t.paste(paste);
+    expect_page(2);
+    expect_waiting("page 2, the rest of the paste dropped");
+    t.press("Enter");
+    expect_page(3);
+    t.press("Enter");
+    expect_exit(0);
+}
+
 class KeysOfATerm : public Waits, public testing::WithParamInterface<const char *> {};
 
 TEST_P(KeysOfATerm, FunctionAndArrowKeysEachEndAWait) {
@@ -377,35 +411,9 @@ INSTANTIATE_TEST_SUITE_P(Exits, Signals,
                          testing::Values(SignalCase{"ctrl_c", SIGINT, "C-c"},
                                          SignalCase{"sigterm", SIGTERM, nullptr},
                                          SignalCase{"sighup", SIGHUP, nullptr},
-                                         SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"}),
+                                         SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"},
+                                         SignalCase{"sigpipe", SIGPIPE, nullptr}),
                          [](const auto &p) { return std::string(p.param.name); });
-
-// The state letter of a process in /proc: R, S, T (stopped) ...
-char process_state(int pid) {
-    std::string stat = testkit::read_file("/proc/" + std::to_string(pid) + "/stat");
-    auto close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
-
-bool wait_for_state(int pid, char state) {
-    for (int i = 0; i < 1000 && process_state(pid) != state; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return process_state(pid) == state;
-}
-
-// The first child of a process: the program a shell has started.
-int child_of(int pid) {
-    for (int i = 0; i < 500; ++i) {
-        std::string p = std::to_string(pid);
-        std::string path = "/proc/";
-        path.append(p).append("/task/").append(p).append("/children");
-        std::string children = testkit::read_file(path);
-        if (!children.empty())
-            return static_cast<int>(std::strtol(children.c_str(), nullptr, 10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
 
 // Ctrl-Z from a job-control shell, which then waits for a line before it
 // brings FAULTS back with fg.
@@ -420,13 +428,13 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
     auto &t = *t_;
     expect_page(1);
     expect_waiting("page 1");
-    int pid = child_of(t.program_pid());
+    int pid = testkit::child_of(t.program_pid());
     ASSERT_GT(pid, 0);
     std::string tty = t.pane_flag("pane_tty");
 
     t.press("C-z");
     ASSERT_TRUE(t.wait_for_text("suspended"));
-    EXPECT_EQ(process_state(pid), 'T');
+    EXPECT_EQ(testkit::process_state(pid), 'T');
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "settings while stopped";
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "0") << "mouse reporting while stopped";
@@ -434,7 +442,7 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
 
     t.type("go");
     t.press("Enter");
-    ASSERT_TRUE(wait_for_state(pid, 'S'));
+    ASSERT_TRUE(testkit::wait_for_state(pid, 'S'));
     t.wait_until_quiet(0.4);
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "1") << "resumed";
     EXPECT_EQ(t.pane_flag("keypad_flag"), "1") << "resumed";
@@ -464,21 +472,54 @@ TEST_F(Waits, CtrlZWithoutJobControlCarriesOn) {
     expect_exit(0);
 }
 
-// Output into a pipe that closes: SIGPIPE ends FAULTS, the terminal restored.
-TEST_F(Waits, BrokenPipeRestoresTheTerminal) {
+// Output into a pipe: nobody sees the pages, so nothing waits and the
+// terminal is never taken. A pipe that closes ends FAULTS with SIGPIPE.
+TEST_F(Waits, IntoAPipeNoWaitAndTheTerminalUntouched) {
     dir_.write("r.err", report_lines(1, 45));
+    dir_.write("big.err", report_lines(1, 20000)); // more than a pipe holds
     testkit::TerminalOptions o;
     o.cwd = dir_.path();
     t_ = std::make_unique<testkit::TmuxTerminal>(
         std::vector<std::string>{"/bin/bash", "-c",
-                                 "set -o pipefail; ./faults r.err 1 | head -c 1 >/dev/null"},
+                                 "set -o pipefail; ./faults r.err 1 | cat > out.txt && "
+                                 "./faults big.err 1 | head -c 1 > head.txt"},
         o);
-    t_->wait_for([this](const std::string &) { return t_->pane_flag("mouse_any_flag") == "1"; });
-    t_->wait_until_quiet(0.4);
-    t_->press("Enter");
-    t_->wait_until_quiet(0.2);
-    t_->press("Enter");
     expect_exit(128 + SIGPIPE);
+    EXPECT_EQ(testkit::read_file(dir_.at("out.txt")),
+              "\n" + heading + "\n\n" + report_lines(1, 20) + "\n" + prompt + "\n" +
+                  report_lines(21, 40) + "\n" + prompt + "\n" + report_lines(41, 45) + "\n" +
+                  prompt);
+}
+
+// Output into a file at a terminal: nobody sees the pages, so nothing waits;
+// the file gets the exact report.
+TEST_F(Waits, OutputIntoAFileRunsThroughWithNoKey) {
+    dir_.write("r.err", report_lines(1, 45));
+    testkit::TerminalOptions o;
+    o.cwd = dir_.path();
+    t_ = std::make_unique<testkit::TmuxTerminal>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec ./faults r.err 1 > out.txt"}, o);
+    expect_exit(0);
+    auto piped = testkit::run(dir_.at("faults"), {"r.err", "1"}, {.cwd = dir_.path()});
+    EXPECT_EQ(testkit::read_file(dir_.at("out.txt")), piped.out);
+    EXPECT_NE(piped.out.find(prompt), std::string::npos);
+}
+
+// Under a pager that puts the terminal in its own mode while FAULTS runs:
+// FAULTS leaves the terminal alone, the pager gets every key, and the
+// terminal ends as it was.
+TEST_F(Waits, UnderAPagerTheTerminalIsLeftAsItWas) {
+    dir_.write("r.err", report_lines(1, 45));
+    testkit::TerminalOptions o;
+    o.cwd = dir_.path();
+    o.env = {"LESS=", "LESSHISTFILE=-"};
+    t_ = std::make_unique<testkit::TmuxTerminal>(
+        std::vector<std::string>{"/bin/sh", "-c", "./faults r.err 1 | /usr/bin/less"}, o);
+    ASSERT_TRUE(t_->wait_for_text("line 20")) << t_->screen();
+    t_->press("Space");
+    ASSERT_TRUE(t_->wait_for_text("line 41")) << t_->screen();
+    t_->type("q");
+    expect_exit(0);
 }
 
 // CPU time a process has used, in clock ticks (user and system).

@@ -21,7 +21,8 @@ constexpr uint16_t FIL_READ_DENY_NONE = 0x40;
 // sharing bits ask for nothing more on Linux, where nobody locks others out.
 // As on DOS, a name that does not exist as written is also looked for
 // whatever its case (INIT.ERR copied from a DOS disk answers to init.err).
-// A directory cannot be opened (access denied).
+// A directory cannot be opened (access denied); a FIFO or a device counts
+// as a file that is not there, and opening one never blocks.
 int16_t fil_open(const char *path, uint16_t mode);
 
 // Reads up to count bytes (at most 32767, so that the result stays a count);

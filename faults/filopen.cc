@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: ISC
 #include "fil.h"
 
+#include "dosenv_case_blind.h"
+
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,46 +13,12 @@ namespace {
 
 char other_case[PATH_MAX]; // the name found whatever its case
 
-// Looks in the file's directory for a name that differs from it only in
-// case; the first in byte order when there are several. Returns the full
-// path, an empty path when there is none, or null when the directory itself
-// cannot be read.
-const char *find_other_case(const char *path) {
-    const char *slash = std::strrchr(path, '/');
-    const char *base = slash != nullptr ? slash + 1 : path;
-    std::size_t dir_length = slash != nullptr ? static_cast<std::size_t>(slash - path) : 0;
-    char dir[PATH_MAX];
-    if (dir_length + 1 > sizeof dir)
-        return nullptr;
-    if (slash == nullptr)
-        std::strcpy(dir, ".");
-    else if (dir_length == 0)
-        std::strcpy(dir, "/");
-    else
-        std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(dir_length), path);
-
-    DIR *d = opendir(dir);
-    if (d == nullptr)
-        return nullptr;
-    char best[NAME_MAX + 1] = "";
-    while (const dirent *e = readdir(d)) {
-        if (strcasecmp(e->d_name, base) == 0 &&
-            (best[0] == '\0' || std::strcmp(e->d_name, best) < 0))
-            std::snprintf(best, sizeof best, "%s", e->d_name);
-    }
-    closedir(d);
-    other_case[0] = '\0';
-    if (best[0] != '\0' &&
-        std::snprintf(other_case, sizeof other_case, "%.*s%s", static_cast<int>(base - path), path,
-                      best) >= static_cast<int>(sizeof other_case))
-        other_case[0] = '\0';
-    return other_case;
-}
-
 int open_existing(const char *path, int flags) {
     int fd;
     do {
-        fd = open(path, flags | O_CLOEXEC | O_NOCTTY);
+        // Non-blocking, so that a FIFO in a file's place cannot stall the
+        // open; it is refused below.
+        fd = open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -78,23 +42,30 @@ int16_t fil_open(const char *path, uint16_t mode) {
     }
     int fd = open_existing(path, flags);
     if (fd < 0 && errno == ENOENT) {
-        const char *found = find_other_case(path);
-        if (found == nullptr)
+        switch (dosenv_find_ignoring_case(path, other_case, sizeof other_case)) {
+        case CASE_BLIND_NO_DIRECTORY:
             return FIL_PATH_NOT_FOUND;
-        if (found[0] == '\0')
+        case CASE_BLIND_NONE:
             return FIL_FILE_NOT_FOUND;
-        fd = open_existing(found, flags);
+        case CASE_BLIND_FOUND:
+            fd = open_existing(other_case, flags);
+            break;
+        }
     }
     if (fd < 0)
         return fil_error(errno);
     struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    int16_t refused = 0;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+        refused = FIL_ACCESS_DENIED;
+    else if (!S_ISREG(info.st_mode))
+        refused = FIL_FILE_NOT_FOUND; // a FIFO or a device is no file of ours
+    else if (fd > INT16_MAX)
+        refused = FIL_NO_HANDLE_LEFT;
+    if (refused != 0) {
         close(fd);
-        return FIL_ACCESS_DENIED;
+        return refused;
     }
-    if (fd > INT16_MAX) {
-        close(fd);
-        return FIL_NO_HANDLE_LEFT;
-    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return static_cast<int16_t>(fd);
 }

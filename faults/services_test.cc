@@ -8,6 +8,7 @@
 #include "msmouse.h"
 #include "str.h"
 #include "terminal.h"
+#include "test/terminal_attach.h"
 
 #include "testkit/scratch_dir.h"
 

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: ISC
 #include "terminal.h"
 
-#include <cerrno>
+#include "dosenv_keys.h"
+#include "dosenv_tty.h"
+#include "test/terminal_attach.h"
+
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <initializer_list>
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 // Last: it defines many short macros.
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr int ESCAPE_WAIT_MS = 100; // how long a lone ESC waits for the rest of a sequence
 constexpr int KEY_QUEUE_SIZE = 15;
 constexpr int MOUSE_QUEUE_SIZE = 64;
 constexpr std::size_t MODE_STRING_SIZE = 64;
@@ -28,17 +26,8 @@ const char mouse_on_sequence[] = "\033[?1000h\033[?1006h";
 const char mouse_off_sequence[] = "\033[?1006l\033[?1000l";
 
 bool started = false;      // the terminal has been looked for
-int in_fd = -1;            // keys come from here; -1: no terminal
-int ctl_fd = -1;           // mode sequences go here; -1: nowhere
-bool own_fd = false;       // in_fd was opened here (the controlling terminal)
 bool hung_up = false;      // the terminal has gone away
-struct termios saved_mode; // the settings found at start
-struct termios raw_mode;   // the settings while FAULTS runs
-
-volatile sig_atomic_t mode_on = 0;        // raw_mode and the keypad mode are in force
-volatile sig_atomic_t mouse_wanted = 0;   // mouse reporting was asked for
-volatile sig_atomic_t mouse_reported = 0; // mouse reporting is on at the terminal
-volatile sig_atomic_t suspended = 0;      // stopped by Ctrl-Z with the terminal restored
+bool mouse_wanted = false; // mouse reporting was asked for
 
 char keypad_on[MODE_STRING_SIZE];  // smkx, rendered
 char keypad_off[MODE_STRING_SIZE]; // rmkx, rendered
@@ -128,122 +117,14 @@ void build_key_table() {
     key_table_add_fallbacks(&keys_table);
 }
 
-// Writes a whole string; a terminal that has gone away is not an error here.
-void write_all(int fd, const char *s) {
-    if (fd < 0)
-        return;
-    std::size_t n = std::strlen(s);
-    while (n > 0) {
-        ssize_t w = write(fd, s, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
-// Changing a terminal from the background would stop us with SIGTTOU; while
-// the mode changes, that signal is held back (tcsetattr then proceeds).
-void set_mode(const struct termios *mode, const char *keypad, bool mouse) {
-    sigset_t hold, old;
-    sigemptyset(&hold);
-    sigaddset(&hold, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &hold, &old);
-    if (mode == &saved_mode && mouse_reported) {
-        write_all(ctl_fd, mouse_off_sequence);
-        mouse_reported = 0;
-    }
-    write_all(ctl_fd, keypad);
-    if (mouse) {
-        write_all(ctl_fd, mouse_on_sequence);
-        mouse_reported = 1;
-    }
-    tcsetattr(in_fd, TCSANOW, mode);
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
-void enter_mode() {
-    set_mode(&raw_mode, keypad_on, mouse_wanted != 0);
-    mode_on = 1;
-}
-
-// Async-signal-safe: only write, tcsetattr and sigprocmask.
-void leave_mode() {
-    if (!mode_on)
-        return;
-    mode_on = 0;
-    set_mode(&saved_mode, keypad_off, false);
-}
-
-bool in_foreground() {
-    return tcgetpgrp(in_fd) == getpgrp();
-}
-
-void on_fatal_signal(int signo) {
-    int saved_errno = errno;
-    leave_mode();
-    // The handler was reset on entry: this ends the program as the signal would.
-    raise(signo);
-    errno = saved_errno;
-}
-
-void on_continue(int) {
-    int saved_errno = errno;
-    if ((suspended || mode_on) && in_fd >= 0 && in_foreground()) {
-        suspended = 0;
-        enter_mode();
-    }
-    errno = saved_errno;
-}
-
-void on_stop_signal(int) {
-    int saved_errno = errno;
-    if (mode_on) {
-        leave_mode();
-        suspended = 1;
-    }
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    struct sigaction mine {};
-    sigaction(SIGTSTP, &dfl, &mine);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);
-    // Continued: SIGCONT has put the mode back if we are in the foreground.
-    // In an orphaned process group the stop is discarded and no SIGCONT
-    // comes: the mode goes back here.
-    sigaction(SIGTSTP, &mine, nullptr);
-    on_continue(SIGCONT);
-    errno = saved_errno;
-}
-
-void install_handler(int signo, void (*handler)(int), int flags) {
-    struct sigaction old {};
-    sigaction(signo, nullptr, &old);
-    if (old.sa_handler == SIG_IGN)
-        return; // ignored by whoever started us (nohup): leave it so
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;
-    sigaction(signo, &sa, nullptr);
-}
-
-void install_handlers() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
-        install_handler(signo, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
-    install_handler(SIGTSTP, on_stop_signal, SA_RESTART);
-    install_handler(SIGCONT, on_continue, SA_RESTART);
-    std::atexit(term_restore);
+// What entering and leaving FAULTS' mode write besides the settings: the
+// keypad's mode, and mouse reporting once it is wanted.
+void update_sequences() {
+    char enter[DOSENV_TTY_SEQUENCE_SIZE];
+    char leave[DOSENV_TTY_SEQUENCE_SIZE];
+    std::snprintf(enter, sizeof enter, "%s%s", keypad_on, mouse_wanted ? mouse_on_sequence : "");
+    std::snprintf(leave, sizeof leave, "%s%s", mouse_wanted ? mouse_off_sequence : "", keypad_off);
+    dosenv_tty_set_sequences(enter, leave);
 }
 
 void reset_queues() {
@@ -253,47 +134,30 @@ void reset_queues() {
     mouse_head = mouse_count = 0;
 }
 
-// Takes over a terminal: saves its settings and enters FAULTS' mode.
-bool take_terminal(int fd, int control_fd, bool owned) {
-    if (tcgetattr(fd, &saved_mode) != 0) {
-        if (owned)
-            close(fd);
-        return false;
-    }
-    in_fd = fd;
-    ctl_fd = control_fd;
-    own_fd = owned;
+// Sets up the terminal the layer has just taken and enters FAULTS' mode.
+bool use_terminal() {
+    int fd = dosenv_tty_input();
     hung_up = false;
+    mouse_wanted = false;
     reset_queues();
     load_terminfo(fd, true);
     build_key_table();
     render("smkx", keypad_on);
     render("rmkx", keypad_off);
-    raw_mode = saved_mode;
-    // Keys one at a time, not echoed; Enter gives a carriage return, as the
-    // PC keyboard does. Ctrl-C still interrupts and "\n" still starts a line.
-    raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw_mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-    raw_mode.c_cc[VMIN] = 1;
-    raw_mode.c_cc[VTIME] = 0;
-    install_handlers();
-    enter_mode();
+    update_sequences();
+    dosenv_tty_enter_mode();
     return true;
 }
 
 bool start() {
     if (started)
-        return in_fd >= 0;
+        return dosenv_tty_input() >= 0;
     started = true;
-    if (isatty(0)) {
-        int access = fcntl(0, F_GETFL) & O_ACCMODE;
-        int control = access == O_RDONLY ? open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY) : 0;
-        return take_terminal(0, control, false);
-    }
-    int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    // Keys only for someone who sees the pages: with the output going into
+    // a file or a pipe, nothing waits.
+    if (!isatty(STDOUT_FILENO) || !dosenv_tty_take_keyboard(false))
         return false;
-    return take_terminal(fd, fd, true);
+    return use_terminal();
 }
 
 void push_event(const InputEvent &event) {
@@ -312,7 +176,7 @@ void push_event(const InputEvent &event) {
 void decode_pending() {
     while (input_length > 0) {
         bool settle = hung_up || input_length == sizeof input ||
-                      (partial_since >= 0 && now_ms() - partial_since >= ESCAPE_WAIT_MS);
+                      (partial_since >= 0 && now_ms() - partial_since >= DOSENV_SEQUENCE_MS);
         InputEvent event{};
         std::size_t used = decode_input(&keys_table, input, input_length, settle, &event);
         if (used == 0) {
@@ -337,21 +201,12 @@ void term_pump() {
     if (!start())
         return;
     while (!hung_up && input_length < sizeof input) {
-        pollfd p{in_fd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0)
-            break;
-        if ((p.revents & POLLIN) == 0) {
-            hung_up = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-            break;
-        }
-        ssize_t n = read(in_fd, input + input_length, sizeof input - input_length);
-        if (n > 0) {
-            input_length += static_cast<std::size_t>(n);
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        long n = dosenv_key_read(input + input_length, sizeof input - input_length);
+        if (n < 0)
             hung_up = true;
-        } else {
+        if (n <= 0)
             break;
-        }
+        input_length += static_cast<std::size_t>(n);
     }
     decode_pending();
 }
@@ -386,6 +241,12 @@ void term_drop_mouse() {
     mouse_head = mouse_count = 0;
 }
 
+void term_drop_input() {
+    reset_queues();
+    if (start() && !hung_up)
+        dosenv_key_drop_until_quiet(DOSENV_QUIET_MS);
+}
+
 bool term_wait_input(bool for_keys, bool for_mouse) {
     if (!term_has_keyboard())
         return false;
@@ -396,11 +257,10 @@ bool term_wait_input(bool for_keys, bool for_mouse) {
         return false;
     int timeout = -1;
     if (partial_since >= 0) {
-        long long left = ESCAPE_WAIT_MS - (now_ms() - partial_since);
+        long long left = DOSENV_SEQUENCE_MS - (now_ms() - partial_since);
         timeout = left > 0 ? static_cast<int>(left) + 1 : 0;
     }
-    pollfd p{in_fd, POLLIN, 0};
-    poll(&p, 1, timeout); // interrupted or not, the caller looks again
+    dosenv_key_wait(timeout); // whatever it ends with, the caller looks again
     return true;
 }
 
@@ -429,20 +289,19 @@ bool term_mouse_supported() {
 }
 
 void term_mouse_reporting(bool on) {
-    if (!start())
+    if (!start() || on == mouse_wanted)
         return;
     mouse_wanted = on;
-    if (mode_on && on != (mouse_reported != 0)) {
-        write_all(ctl_fd, on ? mouse_on_sequence : mouse_off_sequence);
-        mouse_reported = on;
-    }
+    update_sequences();
+    if (dosenv_tty_in_mode())
+        dosenv_tty_write(on ? mouse_on_sequence : mouse_off_sequence);
 }
 
 void term_screen_size(int *width, int *height) {
     *width = 80;
     *height = 25;
     winsize ws{};
-    int fd = start() ? in_fd : 1;
+    int fd = start() ? dosenv_tty_input() : STDOUT_FILENO;
     if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         *width = ws.ws_col;
         *height = ws.ws_row;
@@ -458,7 +317,7 @@ int put_stdout(int c) {
 void term_clear_screen() {
     if (!isatty(1))
         return;
-    load_terminfo(start() ? in_fd : 1);
+    load_terminfo(start() ? dosenv_tty_input() : STDOUT_FILENO);
     const char *clear = capability("clear");
     if (clear != nullptr)
         tputs(clear, 1, put_stdout);
@@ -468,28 +327,19 @@ void term_clear_screen() {
 }
 
 void term_restore() {
-    if (in_fd < 0)
-        return;
-    leave_mode();
-    mouse_wanted = 0;
-    suspended = 0;
+    dosenv_tty_leave_mode();
+    mouse_wanted = false;
+    update_sequences();
 }
 
 bool term_attach(int fd) {
     term_detach();
-    started = true;
-    return take_terminal(fd, fd, false);
+    return dosenv_tty_take(fd, fd, false) && use_terminal();
 }
 
 void term_detach() {
     term_restore();
-    if (own_fd) {
-        close(in_fd);
-        if (ctl_fd != in_fd && ctl_fd >= 0)
-            close(ctl_fd);
-    }
-    in_fd = ctl_fd = -1;
-    own_fd = false;
+    dosenv_tty_release();
     started = true;
     reset_queues();
 }

@@ -2,20 +2,19 @@
 // FAULTS' terminal: where its keys and mouse reports come from, how the
 // screen is cleared, and the care that the terminal is left as it was found.
 //
-// Keys are read from standard input when it is a terminal, else from the
-// controlling terminal. While FAULTS runs, that terminal is in
-// non-canonical mode without echo (signals and output processing stay), the
-// keypad sends its application sequences, and mouse reporting is on once
-// asked for. Every way out puts all of that back: the normal end, exit(),
-// Ctrl-C, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE restore it and then end the
-// program as the signal would. Ctrl-Z restores it and stops; resuming in the
-// foreground enters the mode again.
+// Keys are read only where someone sees the pages: when standard output is
+// a terminal, from standard input when it is one, else from the controlling
+// terminal. While FAULTS runs, that terminal is in the platform layer's mode
+// (dosenv_tty.h: non-canonical, no echo, signals and output processing
+// kept, and put back on every way out), the keypad sends its application
+// sequences, and mouse reporting is on once asked for.
 //
 // Input is decoded into two queues, one of keys and one of mouse reports: a
 // mouse report never counts as a key, nor a key as a mouse report. The key
 // queue holds 15 keys, as the PC keyboard buffer; keys beyond are dropped.
 //
-// Everything starts on first use; with no terminal at all, nothing waits.
+// Everything starts on first use; when standard output is no terminal, or
+// there is no terminal to read from, nothing waits.
 #pragma once
 
 #include "keydecode.h"
@@ -38,6 +37,10 @@ void term_drop_keys();
 bool term_take_mouse(MouseReport *report);
 // Drops every queued mouse report.
 void term_drop_mouse();
+// Drops everything queued, keys, mouse reports and bytes not yet decoded,
+// and whatever the terminal sends until it has been quiet for a moment: a
+// paste larger than the terminal's own buffer goes too.
+void term_drop_input();
 
 // Blocks until the terminal sends something more, unless what the caller
 // waits for (a key, a mouse report) is already queued. A lone ESC waits only
@@ -63,9 +66,3 @@ void term_clear_screen();
 
 // Puts the terminal back as it was found. Safe to call more than once.
 void term_restore();
-
-// Tests: read keys from this terminal (one side of a pseudo-terminal)
-// instead of the standard one, starting afresh; term_detach restores it
-// and forgets it.
-bool term_attach(int fd);
-void term_detach();

@@ -12,6 +12,7 @@
 
 #include "faults.h"
 #include "terminal.h"
+#include "test/terminal_attach.h"
 
 #include <csetjmp>
 #include <cstdint>

@@ -11,6 +11,7 @@
 
 #include "faults.h"
 #include "terminal.h"
+#include "test/terminal_attach.h"
 
 #include <cstdint>
 #include <cstdio>

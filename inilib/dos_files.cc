@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: ISC
 #include "dos_files.h"
 
+#include "dosenv_case_blind.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,17 +16,6 @@ constexpr std::size_t LOCAL_NAME_SIZE = PATH_MAX;
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-char FoldCase(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(const char *a, const char *b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (FoldCase(*a) != FoldCase(*b))
-            return false;
-    return *a == *b;
 }
 
 // The name with every "\" turned into "/"; false when it does not fit or is
@@ -46,44 +36,6 @@ bool IsRegularFile(const char *local) {
     return stat(local, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// When the exact name does not exist, replaces its last step with the
-// directory's entry that matches it ignoring case (the first such entry in
-// byte order, so the choice never depends on the directory's order). False
-// when there is none.
-bool FindIgnoringCase(char (&local)[LOCAL_NAME_SIZE]) {
-    char *slash = std::strrchr(local, '/');
-    const char *base = slash != nullptr ? slash + 1 : local;
-    if (*base == '\0')
-        return false;
-    char directory[LOCAL_NAME_SIZE];
-    if (slash == nullptr) {
-        std::strcpy(directory, ".");
-    } else if (slash == local) {
-        std::strcpy(directory, "/");
-    } else {
-        std::memcpy(directory, local, static_cast<std::size_t>(slash - local));
-        directory[slash - local] = '\0';
-    }
-    DIR *dir = opendir(directory);
-    if (dir == nullptr)
-        return false;
-    char best[NAME_MAX + 1] = "";
-    while (const dirent *entry = readdir(dir)) {
-        if (!SameIgnoringCase(entry->d_name, base))
-            continue;
-        std::size_t length = strnlen(entry->d_name, sizeof best);
-        if (length < sizeof best && (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0))
-            std::memcpy(best, entry->d_name, length + 1);
-    }
-    closedir(dir);
-    std::size_t prefix = static_cast<std::size_t>(base - local);
-    std::size_t length = std::strlen(best);
-    if (best[0] == '\0' || prefix + length >= LOCAL_NAME_SIZE)
-        return false;
-    std::memcpy(local + prefix, best, length + 1);
-    return true;
-}
-
 // The local name of an existing file for a DOS name, exact or by case.
 bool ResolveName(char (&local)[LOCAL_NAME_SIZE], const char *name) {
     if (!LocalName(local, name))
@@ -91,7 +43,8 @@ bool ResolveName(char (&local)[LOCAL_NAME_SIZE], const char *name) {
     struct stat info;
     if (lstat(local, &info) == 0 || errno != ENOENT)
         return true;
-    return FindIgnoringCase(local);
+    // Not there as written: the directory's entry that matches it ignoring case.
+    return dosenv_find_ignoring_case(local, local, sizeof local) == CASE_BLIND_FOUND;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // The file layer under the library: DOS names on Linux (both separators,
 // names that match ignoring case), what counts as a file, and exact reads.
 #include "dos_files.h"
-#include "ini_test_support.h"
+#include "test/ini_test_support.h"
 
 #include <sys/stat.h>
 

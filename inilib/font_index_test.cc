@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
 // The merged font index of a network installation, built from the two files'
 // font lists when the pair is opened, and fonts read through it.
-#include "ini_test_support.h"
+#include "test/ini_test_support.h"
 
 namespace {
 

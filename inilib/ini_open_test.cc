@@ -2,7 +2,7 @@
 // Finding and opening an installation: the network pair with the user's file
 // in the current directory or along BRUSER, the fall back to a single-user
 // installation, wrong kinds, short headers, and one named file.
-#include "ini_test_support.h"
+#include "test/ini_test_support.h"
 
 #include <cstdlib>
 #include <functional>

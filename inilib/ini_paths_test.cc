@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
 // The program directory that ExtractPath makes of a path, and the names that
 // JoinPath joins: separators, the drive's ":", and the 65-character limit.
-#include "ini_test_support.h"
+#include "test/ini_test_support.h"
 
 #include <cstring>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // Reading the fixed part and the records in every mode: the merged view of a
 // network installation field by field, the user's records first, the user
 // block in clear, and reads that fail without changing anything.
-#include "ini_test_support.h"
+#include "test/ini_test_support.h"
 
 #include <algorithm>
 #include <cstring>

@@ -23,7 +23,7 @@ std::string shown(const std::string &bytes) {
 
 class CodePageText : public testing::Test {
   protected:
-    void TearDown() override { UseTextCodePage(437, false); }
+    void TearDown() override { UseTextCodePage(437, SCREEN_TEXT_AS_IS); }
 };
 
 struct ConversionCase {
@@ -39,7 +39,7 @@ class Conversion : public CodePageText, public testing::WithParamInterface<Conve
 
 TEST_P(Conversion, ShowsTheCharactersOfTheCodePage) {
     const ConversionCase &c = GetParam();
-    EXPECT_EQ(UseTextCodePage(c.code_page, true), c.in_use);
+    EXPECT_EQ(UseTextCodePage(c.code_page, SCREEN_TEXT_UTF8_TERMINAL), c.in_use);
     EXPECT_EQ(shown(c.bytes), c.shown);
 }
 
@@ -59,22 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"negative_reads_as_437", -1, 437, "\x81", "ü"},
                     // iconv knows CP037, but it is EBCDIC, not a DOS code page.
                     ConversionCase{"ebcdic_reads_as_437", 37, 437, "A\x9D", "A¥"},
-                    ConversionCase{"controls_pass_as_they_are", 437, 437, "\x01\x1A\x1B[0m\x7F\x81",
-                                   "\x01\x1A\x1B[0m\x7Fü"},
+                    ConversionCase{"controls_shown_as_on_the_dos_screen", 850, 850,
+                                   "\x01\x1A\x1B[0m\x7F\x9D", "☺→←[0m⌂Ø"},
                     ConversionCase{"undefined_byte_stays", 857, 857, "A\xD5\x80", "A\xD5Ç"},
                     ConversionCase{"double_byte_character", 932, 932, "\x82\xA0!", "あ!"},
-                    ConversionCase{"double_byte_lead_at_the_end", 932, 932, "a\x82", "a\x82"},
-                    ConversionCase{"double_byte_lead_before_ascii", 932, 932, "\x82\x41",
-                                   "\x82\x41"}),
+                    ConversionCase{"double_byte_lead_at_the_end", 932, 932, "a\x82", "a?"},
+                    ConversionCase{"double_byte_lead_before_ascii", 932, 932, "\x82\x41", "?A"}),
     [](const auto &p) { return std::string(p.param.name); });
 
-TEST_F(CodePageText, AsciiAndControlBytesPassUnchanged) {
-    std::string lower_half;
-    for (int b = 1; b < 0x80; ++b)
-        lower_half += static_cast<char>(b);
+TEST_F(CodePageText, PrintableAsciiPassesUnchanged) {
+    std::string printable;
+    for (int b = 0x20; b < 0x7F; ++b)
+        printable += static_cast<char>(b);
+    printable += '\t';
     for (std::int16_t code_page : {437, 850, 852, 864, 865, 932}) {
-        UseTextCodePage(code_page, true);
-        EXPECT_EQ(shown(lower_half), lower_half) << "code page " << code_page;
+        UseTextCodePage(code_page, SCREEN_TEXT_UTF8_TERMINAL);
+        EXPECT_EQ(shown(printable), printable) << "code page " << code_page;
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(CodePageText, UpperHalfBecomesValidUtf8ThatConvertsBack) {
     for (int b = 0x80; b <= 0xFF; ++b)
         upper_half += static_cast<char>(b);
     for (std::int16_t code_page : {437, 850, 852, 860, 863, 865}) {
-        ASSERT_EQ(UseTextCodePage(code_page, true), code_page);
+        ASSERT_EQ(UseTextCodePage(code_page, SCREEN_TEXT_UTF8_TERMINAL), code_page);
         std::string utf8 = shown(upper_half);
         EXPECT_GT(utf8.size(), upper_half.size()) << "code page " << code_page;
         EXPECT_EQ(testkit::utf8_to_code_page(utf8, code_page), upper_half)
@@ -91,13 +91,15 @@ TEST_F(CodePageText, UpperHalfBecomesValidUtf8ThatConvertsBack) {
     }
 }
 
-TEST_F(CodePageText, CopiesWhenNotConverting) {
-    EXPECT_EQ(UseTextCodePage(850, false), 0);
-    EXPECT_EQ(shown("M\x81ller \x9D\x01"), "M\x81ller \x9D\x01");
+TEST_F(CodePageText, CopiesForAPipeAndHidesControlsAtAnotherTerminal) {
+    EXPECT_EQ(UseTextCodePage(850, SCREEN_TEXT_AS_IS), 0);
+    EXPECT_EQ(shown("M\x81ller \x9D\x01\x1B[6n"), "M\x81ller \x9D\x01\x1B[6n");
+    EXPECT_EQ(UseTextCodePage(850, SCREEN_TEXT_PLAIN_TERMINAL), 0);
+    EXPECT_EQ(shown("M\x81ller \x9D\xD8\x01\x1B[6n"), "M?ller ?\xD8??[6n");
 }
 
 TEST_F(CodePageText, TakesOnlyTheGivenLength) {
-    UseTextCodePage(437, true);
+    UseTextCodePage(437, SCREEN_TEXT_UTF8_TERMINAL);
     const char field[] = {'\x81', '\x81', '\x81'}; // no terminator
     char out[16];
     ShowableText(field, 2, out, sizeof out);
@@ -105,7 +107,7 @@ TEST_F(CodePageText, TakesOnlyTheGivenLength) {
 }
 
 TEST_F(CodePageText, WidestFieldFitsConverted) {
-    UseTextCodePage(437, true);
+    UseTextCodePage(437, SCREEN_TEXT_UTF8_TERMINAL);
     std::string path(128, '\xDB'); // a Path of 128 characters, 3 bytes each in UTF-8
     std::string blocks;
     for (int i = 0; i < 128; ++i)
@@ -115,17 +117,17 @@ TEST_F(CodePageText, WidestFieldFitsConverted) {
     EXPECT_EQ(std::string(out), blocks);
 }
 
-TEST_F(CodePageText, ResultThatDoesNotFitStaysAsItWas) {
-    UseTextCodePage(437, true);
-    char out[8]; // room for the 7 bytes, not for the 8 of "Müller" and its zero
-    ShowableText("M\x81ller", 7, out, sizeof out);
-    EXPECT_STREQ(out, "M\x81ller");
+TEST_F(CodePageText, ResultThatDoesNotFitIsShownPlain) {
+    UseTextCodePage(437, SCREEN_TEXT_UTF8_TERMINAL);
+    char out[7]; // room for the 6 bytes, not for the 7 of "Müller" and its zero
+    ShowableText("M\x81ller", 6, out, sizeof out);
+    EXPECT_STREQ(out, "M?ller");
 }
 
 TEST_F(CodePageText, LaterCodePageReplacesTheFormer) {
-    UseTextCodePage(850, true);
+    UseTextCodePage(850, SCREEN_TEXT_UTF8_TERMINAL);
     EXPECT_EQ(shown("\x9D"), "Ø");
-    UseTextCodePage(437, true);
+    UseTextCodePage(437, SCREEN_TEXT_UTF8_TERMINAL);
     EXPECT_EQ(shown("\x9D"), "¥");
 }
 
@@ -153,7 +155,7 @@ class AlwaysUtf8 : public CodePageText, public testing::WithParamInterface<Utf8C
 TEST_P(AlwaysUtf8, UndefinedBytesBecomeTheReplacementCharacter) {
     const Utf8Case &c = GetParam();
     // Whatever the report's conversion is set to.
-    UseTextCodePage(852, false);
+    UseTextCodePage(852, SCREEN_TEXT_AS_IS);
     EXPECT_EQ(in_utf8(c.code_page, c.bytes), std::make_pair(c.utf8, c.undefined));
 }
 
@@ -173,13 +175,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &p) { return std::string(p.param.name); });
 
 // Byte by byte, the same characters as the report shows on a UTF-8
-// terminal; where the report leaves a byte as it is, U+FFFD.
+// terminal; where the report leaves a byte as it is (or shows "?"), U+FFFD.
 TEST_F(CodePageText, AlwaysUtf8SameCharactersAsTheReport) {
     for (std::int16_t code_page : {437, 850, 852, 857, 860, 863, 865, 866, 874}) {
-        ASSERT_EQ(UseTextCodePage(code_page, true), code_page);
+        ASSERT_EQ(UseTextCodePage(code_page, SCREEN_TEXT_UTF8_TERMINAL), code_page);
         for (int b = 0x80; b <= 0xFF; ++b) {
             const std::string byte(1, static_cast<char>(b));
             const std::string report = shown(byte);
+            if (report == "?") {
+                // The report shows "?" for an undefined byte that a terminal
+                // might take for a C1 control, and for a character that is one.
+                const std::string utf8 = in_utf8(code_page, byte).first;
+                EXPECT_TRUE(utf8 == "\uFFFD" || (utf8.size() == 2 && utf8[0] == '\xC2'))
+                    << "code page " << code_page << ", byte " << b;
+                continue;
+            }
             const bool defined = report != byte;
             EXPECT_EQ(in_utf8(code_page, byte),
                       std::make_pair(defined ? report : std::string("\uFFFD"), !defined))

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -671,12 +673,23 @@ TEST_F(Setview, ProgramPathLongerThanSixtyFiveCharacters) {
     EXPECT_EQ(r.exit_code, 255);
 }
 
+// A report that did not reach its reader is no success: one line on
+// standard error naming the cause, and exit status 255.
 TEST_F(Setview, ReportThatCannotBeWrittenFails) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
     put("inst/BRSINGLE.INI", single_user());
-    auto r = testkit::run("/bin/sh", {"-c", "exec \"$0\" > /dev/full", program},
-                          {.cwd = dir.at("work")});
-    EXPECT_EQ(r.exit_code, 255);
-    EXPECT_NE(r.err.find("setview: cannot write the report"), std::string::npos) << r.err;
+    // A full disk of the test's own, not the system's /dev/full.
+    ASSERT_EQ(mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    const std::pair<std::string, std::string> cases[] = {{"> \"$1\"", "No space left on device"},
+                                                         {">&-", "Bad file descriptor"}};
+    for (const auto &[redirection, cause] : cases) {
+        auto r =
+            testkit::run("/bin/sh", {"-c", "exec \"$0\" " + redirection, program, dir.at("full")},
+                         {.cwd = dir.at("work")});
+        EXPECT_EQ(r.exit_code, 255) << redirection;
+        EXPECT_EQ(r.err, "setview: cannot write the report: " + cause + "\n");
+    }
 }
 
 TEST_F(Setview, InputThatIsNoTerminalGivesOneByteAWait) {

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: ISC
-// setview's text fields at a UTF-8 terminal: shown in the characters of the
-// file's code page (437 when iconv knows none), paged as before; and the
-// bytes of the fields unchanged in a pipe and in the C locale, where the
-// report is exactly what it always was.
+// setview's text fields at a terminal: at a UTF-8 one shown in the
+// characters of the file's code page (437 when iconv knows none), paged as
+// before; control bytes shown, never obeyed (the DOS screen's glyphs in
+// UTF-8, "?" elsewhere), so that no field retitles the terminal, switches
+// its screen or makes it answer; and every byte of the fields unchanged in
+// a pipe, where the report is exactly what it always was.
 #include "testkit/codepage_oracle.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/pty_run.h"
 #include "testkit/tty/tmux_terminal.h"
+#include "testkit/tty/xterm_terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -134,12 +139,19 @@ TEST_F(TextFields, PipeGetsTheBytesWhateverTheLocale) {
     EXPECT_EQ(utf8.out, c.out);
 }
 
-TEST_F(TextFields, TerminalInTheCLocaleGetsTheBytes) {
+TEST_F(TextFields, TerminalInTheCLocaleGetsTheBytesButThoseOfC1Controls) {
+    // A terminal of another character set could take the bytes 0x80 to 0x9F
+    // for controls: they show as "?", every other byte as it is.
     testkit::ini::write(dir.at("f.ini"), accented(850));
     auto piped = testkit::run(program, {"f.ini", "-info"}, run_options(c_locale));
     auto shown = testkit::run_on_terminal(program, {"f.ini", "-info"}, run_options(c_locale));
     EXPECT_EQ(shown.exit_code, 0);
-    EXPECT_EQ(shown.out, piped.out);
+    std::string expected = piped.out;
+    for (char &c : expected)
+        if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F)
+            c = '?';
+    EXPECT_NE(expected, piped.out);
+    EXPECT_EQ(shown.out, expected);
 }
 
 TEST_F(TextFields, Utf8TerminalGetsOnlyTheFieldsConverted) {
@@ -155,6 +167,151 @@ TEST_F(TextFields, Utf8TerminalGetsOnlyTheFieldsConverted) {
             << "code page " << code_page;
         EXPECT_NE(shown.out, piped.out);
     }
+}
+
+// A field of every kind holding what a file from elsewhere may try on a
+// terminal: a new window title, a status report or a colour query that the
+// terminal answers into the input, a switch to the alternate screen, colours,
+// a carriage return, a C1 control (CSI as one byte in ISO-8859-1).
+Description hostile() {
+    Description d = testkit::ini::describe(Kind::SingleUser);
+    d.code_page = 819;
+    d.file_stamp = "\x1B]2;OWNED\x07";    // the header
+    d.monetary_symbol = "\x1B[6n";        // the fixed part
+    d.dirs[0] = "\x1B[?1049h\x1B[31mRED"; // a directory
+    d.user_name = "\x1B]11;?\x07";        // the scrambled user block
+    d.company_name = "A\rB\x7F";
+    d.fonts = {{7, "\x1B]0;FONT\x07", "F", 0}}; // the records
+    d.devices = {{"D.DRV",
+                  "\x9B"
+                  "6n",
+                  512}};
+    d.other_apps = {{"APP", "C:\\\x1B[2J"}};
+    return d;
+}
+
+// How a UTF-8 terminal and one of another character set show the controls
+// of these fields.
+std::string shown_at(bool utf8, const std::string &field) {
+    std::string out;
+    for (char c : field) {
+        const char *glyph = nullptr;
+        switch (c) {
+        case '\x1B':
+            glyph = "←";
+            break;
+        case '\x07':
+            glyph = "•";
+            break;
+        case '\r':
+            glyph = "♪";
+            break;
+        case '\x7F':
+            glyph = "⌂";
+            break;
+        case '\x9B':
+            glyph = "?"; // U+009B in ISO-8859-1: a control still
+            break;
+        }
+        if (glyph == nullptr)
+            out += c;
+        else
+            out += utf8 ? glyph : "?";
+    }
+    return out;
+}
+
+struct LocaleCase {
+    const char *name;
+    std::vector<std::string> env;
+    bool utf8;
+    friend void PrintTo(const LocaleCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class HostileFields : public TextFields, public testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(HostileFields, AreShownNeverObeyed) {
+    const Description d = hostile();
+    testkit::ini::write(dir.at("f.ini"), d);
+    testkit::TerminalOptions o{.cwd = dir.path(), .env = GetParam().env, .keep_unread_input = true};
+    testkit::TmuxTerminal t({program, "-info", "f.ini"}, o);
+    const std::string title = t.pane_flag("pane_title");
+    auto field = [&](const std::string &label, const std::string &text) {
+        return "\n" + label + shown_at(GetParam().utf8, text) + "\n";
+    };
+    auto expect_unchanged = [&](const char *where) {
+        EXPECT_EQ(t.pane_flag("pane_title"), title) << where << ": the title changed";
+        EXPECT_EQ(t.pane_flag("alternate_on"), "0") << where << ": the screen switched";
+    };
+
+    // The status report would have been answered into the input and taken
+    // for the key that ends the wait.
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << "the wait did not hold\n" << t.screen();
+    EXPECT_TRUE(shows(t, field("   FileStamp:         ", d.file_stamp))) << t.screen();
+    EXPECT_TRUE(shows(t, field("      MonetarySymbol:      ", d.monetary_symbol))) << t.screen();
+    expect_unchanged("page 1");
+
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_TRUE(shows(t, field("      Data:               ", d.dirs[0]))) << t.screen();
+    expect_unchanged("page 2");
+
+    t.type("x");
+    EXPECT_EQ(t.wait_exit(), 0);
+    for (const std::string &line : {field("      UserName:           ", d.user_name),
+                                    field("      CompanyName:        ", d.company_name),
+                                    field("           FontName:    ", d.fonts[0].name),
+                                    field("             DeviceName:     ", d.devices[0].name),
+                                    field("             Path: ", d.other_apps[0].path)})
+        EXPECT_TRUE(shows(t, line)) << line << "\n" << t.screen();
+    expect_unchanged("the end");
+    EXPECT_EQ(t.unread_input(), "") << "the terminal answered";
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, HostileFields,
+                         testing::Values(LocaleCase{"utf8", utf8_locale, true},
+                                         LocaleCase{"c", c_locale, false}),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+// Byte for byte: a pipe gets every byte of the fields; a terminal gets the
+// same report with each control of the fields shown.
+TEST_F(TextFields, HostileFieldsByteForByte) {
+    testkit::ini::write(dir.at("f.ini"), hostile());
+    auto piped = testkit::run(program, {"f.ini", "-info"}, run_options(utf8_locale));
+    EXPECT_NE(piped.out.find("\n   FileStamp:         \x1B]2;OWNED\x07\n"), std::string::npos);
+    EXPECT_NE(piped.out.find("\n             DeviceName:     \x9B"
+                             "6n\n"),
+              std::string::npos);
+    for (bool utf8 : {true, false}) {
+        auto shown = testkit::run_on_terminal(program, {"f.ini", "-info"},
+                                              run_options(utf8 ? utf8_locale : c_locale));
+        EXPECT_EQ(shown.exit_code, 0);
+        // Every control byte of the report lies in a field, but the report's
+        // own line starts.
+        EXPECT_EQ(shown.out, shown_at(utf8, piped.out)) << (utf8 ? "UTF-8" : "C");
+    }
+}
+
+// A real xterm answers a status report and a colour query by typing into
+// the terminal's input, and takes a new title. With the keys coming from a
+// file, any answer would be left in the input for the shell after setview.
+TEST_F(TextFields, XtermNeitherAnswersNorTakesATitle) {
+    if (!testkit::XtermTerminal::available())
+        GTEST_SKIP() << "needs Xvfb, xterm and xdotool";
+    testkit::ini::write(dir.at("f.ini"), hostile());
+    dir.write("keys", "xx");
+    testkit::TerminalOptions o{.cwd = dir.path(), .env = utf8_locale, .keep_unread_input = true};
+    testkit::XtermTerminal t({"/bin/sh", "-c", "exec \"$0\" -info f.ini < keys", program}, o);
+    EXPECT_EQ(t.wait_exit(20), 0);
+    EXPECT_EQ(t.unread_input(), "") << "xterm answered";
+    std::string title = t.title();
+    EXPECT_EQ(title.find("OWNED"), std::string::npos) << title;
+    EXPECT_EQ(title.find("FONT"), std::string::npos) << title;
+    EXPECT_EQ(t.settings_after(), t.settings_before());
 }
 
 } // namespace

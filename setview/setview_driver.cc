@@ -2,6 +2,7 @@
 #include "setview_driver.h"
 
 #include "codepage_text.h"
+#include "dosenv_descriptors.h"
 #include "inilib.h"
 #include "json_report.h"
 #include "paged_printf.h"
@@ -24,6 +25,7 @@ IniFixedPart FixedPart;               // left as it is (zero) when it cannot be 
 BitFontRecord Font;
 OutputDevRecord Device;
 OtherAppRecord OtherApp;
+bool OutputClosedAtStart = false; // standard output was closed: the report went nowhere
 
 char FoldCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -54,8 +56,13 @@ Argument KindOf(const char *argument) {
 // The run's exit status, once the report has reached standard output: a
 // report that could not be written is a failure too.
 int Finish(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "setview: cannot write the report: %s\n", std::strerror(errno));
+    if (std::fflush(stdout) != 0 && PrintFailure == 0)
+        PrintFailure = errno;
+    if (OutputClosedAtStart)
+        PrintFailure = EBADF;
+    if (PrintFailure != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "setview: cannot write the report: %s\n",
+                     std::strerror(PrintFailure != 0 ? PrintFailure : EIO));
         return -1;
     }
     return status;
@@ -192,6 +199,8 @@ int RunAsJson(int argc, char **argv) {
 } // namespace
 
 int SetviewMain(int argc, char **argv) {
+    // No file of ours may take the number of a closed standard descriptor.
+    OutputClosedAtStart = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
     ParseArgs(argc, argv);
     if (JsonWanted)
         return RunAsJson(argc, argv);
@@ -214,7 +223,7 @@ int SetviewMain(int argc, char **argv) {
     if (result != 0)
         PagedPrintf("\nReadIniFileFixedLen() -> %d.", result);
     // The records that follow are in the fixed part's code page too.
-    UseTextCodePage(result == 0 ? FixedPart.CodePage : 437, OutputTakesUtf8());
+    UseTextCodePage(result == 0 ? FixedPart.CodePage : 437, OutputTextMode());
     ShowIniFixedPart(FixedPart);
     if (UserInfoWanted)
         ShowIniUserInfo(FixedPart.UserInfo);

@@ -10,7 +10,7 @@
 // Exit status: 0, or -1 (seen as 255) when the program directory cannot be
 // taken from the program's path, the files cannot be opened, closing them
 // fails, or the report (or the document) cannot be written to standard
-// output.
+// output (standard output closed at start included).
 #pragma once
 
 // Reads the command line into the run's settings; always 0.

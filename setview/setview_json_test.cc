@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -545,15 +547,20 @@ TEST_F(Json, OptionMatchedWhateverItsCaseAndPlace) {
 }
 
 TEST_F(Json, DocumentThatCannotBeWrittenFails) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
     put("work/f.ini", with_records(Kind::SingleUser));
-    auto r = testkit::run("/bin/sh", {"-c", "exec \"$0\" -json f.ini > /dev/full", program},
-                          {.cwd = dir.at("work")});
+    // A full disk of the test's own, not the system's /dev/full.
+    ASSERT_EQ(mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    auto r =
+        testkit::run("/bin/sh", {"-c", "exec \"$0\" -json f.ini > \"$1\"", program, dir.at("full")},
+                     {.cwd = dir.at("work")});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.err.find("setview: cannot write the report"), std::string::npos) << r.err;
 }
 
-// Standard input that stays open and never delivers a byte: the report
-// waits for it at its 24th line, the document does not wait at all.
+// Standard input that stays open and never delivers a byte: the document
+// never reads it, and the report into a pipe has no page to wait at.
 TEST_F(Json, NothingWaitsForInput) {
     put("work/f.ini", with_records(Kind::SingleUser));
     // Runs the program with a FIFO as its input whose writer sleeps, for at
@@ -565,9 +572,11 @@ TEST_F(Json, NothingWaitsForInput) {
                              {.cwd = dir.at("work")});
     EXPECT_EQ(json.exit_code, 0);
     EXPECT_EQ(json.out.back(), '\n');
+    // Into a pipe the report does not wait either (at a terminal it would:
+    // JsonAtATerminal shows that the document does not).
     auto report =
-        testkit::run("/bin/sh", {"-c", script, program, "1", "f.ini"}, {.cwd = dir.at("work")});
-    EXPECT_EQ(report.exit_code, 124) << "the report did not wait: this test shows nothing";
+        testkit::run("/bin/sh", {"-c", script, program, "10", "f.ini"}, {.cwd = dir.at("work")});
+    EXPECT_EQ(report.exit_code, 0) << "the report waited for a key it had no page for";
 }
 
 // The example of setview(1) and the README: which users have which output

@@ -4,6 +4,7 @@
 // sends, and the terminal's settings as they were after the run, also when
 // the program is interrupted during a wait.
 #include "testkit/ini/ini_fixture.h"
+#include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
 
@@ -94,6 +95,53 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
 
+// A paste far larger than the terminal's input buffer turns one page: what
+// came with the key and behind it is dropped.
+TEST_F(Paging, ALargePasteTurnsOnePage) {
+    testkit::TmuxTerminal t({program, "f.ini"}, options());
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.wait_until_quiet(0.5);
+    std::string paste;
+    while (paste.size() < 24 * 1024)
+        paste += "pasted text, line after line, far more than one key\n";
+    t.paste(paste);
+    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
+    t.wait_until_quiet(0.5);
+    EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
+    EXPECT_FALSE(shows(t, "pasted")) << t.screen();
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
+    t.type("x");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+// Output into a file or a pipe: nobody sees the pages, so nothing waits.
+// Under a pager that puts the terminal in its own mode while setview runs,
+// the pager gets every key and the terminal ends as it was.
+TEST_F(Paging, RedirectedOutputRunsThroughWithNoKey) {
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "exec \"$0\" -info f.ini > out.txt", program},
+                            options());
+    EXPECT_EQ(t.wait_exit(), 0);
+    auto piped = testkit::run(program, {"-info", "f.ini"}, {.cwd = dir.at("work")});
+    EXPECT_EQ(testkit::read_file(dir.at("work/out.txt")), piped.out);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+TEST_F(Paging, UnderAPagerTheTerminalIsLeftAsItWas) {
+    testkit::TerminalOptions o = options();
+    o.env = {"LESS=", "LESSHISTFILE=-"};
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "\"$0\" -info f.ini | /usr/bin/less", program}, o);
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.press("Space");
+    ASSERT_TRUE(t.wait_for_text("StartingWindow:")) << t.screen();
+    t.type("G");
+    ASSERT_TRUE(t.wait_for_text("CloseIniFile() -> 0.")) << t.screen();
+    t.type("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
 struct StopCase {
     const char *name;
     std::function<void(testkit::TmuxTerminal &)> stop;
@@ -127,7 +175,49 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"sigterm", [](auto &terminal) { terminal.signal_program(SIGTERM); },
                              128 + SIGTERM, false},
                     StopCase{"sighup", [](auto &terminal) { terminal.signal_program(SIGHUP); },
-                             128 + SIGHUP, false}),
+                             128 + SIGHUP, false},
+                    StopCase{"sigquit", [](auto &terminal) { terminal.signal_program(SIGQUIT); },
+                             128 + SIGQUIT, false},
+                    StopCase{"sigpipe", [](auto &terminal) { terminal.signal_program(SIGPIPE); },
+                             128 + SIGPIPE, false}),
     [](const auto &p) { return std::string(p.param.name); });
+
+// Ctrl-Z during a wait, from a job-control shell that then waits for a line
+// before it brings setview back with fg: stopped, the terminal is as it was;
+// resumed, the wait takes up again in its own mode, and a key ends it.
+TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
+    testkit::TmuxTerminal t(
+        {"/bin/bash", "-c", "set -m; \"$0\" f.ini; echo suspended; read -r line; fg", program},
+        options());
+    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
+    t.wait_until_quiet(0.3);
+    int pid = testkit::child_of(t.program_pid());
+    ASSERT_GT(pid, 0);
+    std::string tty = t.pane_flag("pane_tty");
+    std::string during = testkit::run("/bin/stty", {"-g", "-F", tty}).out;
+    EXPECT_NE(during, t.settings_before() + "\n") << "the wait's own mode";
+
+    t.press("C-z");
+    ASSERT_TRUE(t.wait_for_text("suspended")) << t.screen();
+    EXPECT_EQ(testkit::process_state(pid), 'T');
+    EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
+        << "settings while stopped";
+
+    t.type("go");
+    t.press("Enter");
+    ASSERT_TRUE(testkit::wait_for_state(pid, 'S'));
+    t.wait_until_quiet(0.3);
+    EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, during) << "resumed";
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
+    t.wait_until_quiet(0.3);
+    EXPECT_FALSE(shows(t, "StartingWindow")) << "one key, one page\n" << t.screen();
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
+    t.wait_until_quiet(0.3);
+    t.type("x");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.settings_after(), t.settings_before());
+}
 
 } // namespace

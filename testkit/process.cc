@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: ISC
 #include "process.h"
 
+#include "scratch_dir.h"
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -72,7 +77,9 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
 
     pid_t pid = fork();
     if (pid == 0) {
-        if (options.stdin_from_dev_null) {
+        if (options.stdin_closed) {
+            close(0);
+        } else if (options.stdin_from_dev_null) {
             int fd = open("/dev/null", O_RDONLY);
             dup2(fd, 0);
         } else {
@@ -97,7 +104,7 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
 
     size_t written = 0;
     int in_fd = in_pipe[1];
-    if (options.stdin_from_dev_null || options.stdin_data.empty()) {
+    if (options.stdin_closed || options.stdin_from_dev_null || options.stdin_data.empty()) {
         close(in_fd);
         in_fd = -1;
     }
@@ -169,6 +176,31 @@ RunResult run(const std::string &program, const std::vector<std::string> &args,
         result.term_signal = WTERMSIG(status);
     }
     return result;
+}
+
+char process_state(int pid) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+bool wait_for_state(int pid, char state) {
+    for (int i = 0; i < 1000 && process_state(pid) != state; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return process_state(pid) == state;
+}
+
+int child_of(int pid) {
+    for (int i = 0; i < 500; ++i) {
+        std::string p = std::to_string(pid);
+        std::string path = "/proc/";
+        path.append(p).append("/task/").append(p).append("/children");
+        std::string children = read_file(path);
+        if (!children.empty())
+            return static_cast<int>(std::strtol(children.c_str(), nullptr, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
 }
 
 } // namespace testkit

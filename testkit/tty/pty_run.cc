@@ -41,16 +41,26 @@ RunResult run_on_terminal(const std::string &program, const std::vector<std::str
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env_set = options.env_set;
+    int err_pipe[2];
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        close(master);
+        close(slave);
+        return result;
+    }
 
     pid_t pid = fork();
     if (pid == 0) {
         // A session of its own and no controlling terminal: the pseudo-
         // terminal is standard output only.
         setsid();
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
+        if (options.stdin_closed) {
+            close(0);
+        } else {
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+        }
         dup2(slave, 1);
-        dup2(null, 2);
+        dup2(err_pipe[1], 2);
         for (const auto &name : options.env_unset)
             unsetenv(name.c_str());
         for (auto &entry : env_set)
@@ -61,6 +71,8 @@ RunResult run_on_terminal(const std::string &program, const std::vector<std::str
         _exit(127);
     }
     close(slave);
+    close(err_pipe[1]);
+    int err_fd = err_pipe[0];
 
     auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
@@ -72,13 +84,24 @@ RunResult run_on_terminal(const std::string &program, const std::vector<std::str
             kill(pid, SIGKILL);
             break;
         }
-        pollfd p{master, POLLIN, 0};
-        int ready = poll(&p, 1, static_cast<int>(left.count()) + 1);
+        pollfd p[2] = {{master, POLLIN, 0}, {err_fd, POLLIN, 0}};
+        int ready = poll(p, err_fd >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             continue;
         char buf[65536];
+        if (err_fd >= 0 && p[1].revents != 0) {
+            ssize_t r = read(err_fd, buf, sizeof buf);
+            if (r > 0) {
+                result.err.append(buf, static_cast<std::size_t>(r));
+            } else if (r == 0 || errno != EINTR) {
+                close(err_fd);
+                err_fd = -1;
+            }
+        }
+        if (p[0].revents == 0)
+            continue;
         ssize_t r = read(master, buf, sizeof buf);
         if (r > 0)
             result.out.append(buf, static_cast<std::size_t>(r));
@@ -86,6 +109,13 @@ RunResult run_on_terminal(const std::string &program, const std::vector<std::str
             break; // EIO: the program's side is closed
     }
     close(master);
+    if (err_fd >= 0) {
+        char buf[4096];
+        ssize_t r;
+        while ((r = read(err_fd, buf, sizeof buf)) > 0)
+            result.err.append(buf, static_cast<std::size_t>(r));
+        close(err_fd);
+    }
 
     int status = 0;
     while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {

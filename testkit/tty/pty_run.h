@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: ISC
 // Runs a built program with its standard output on a terminal, to see the
 // exact bytes it writes there: a pseudo-terminal without output processing
-// (a "\n" stays one byte), standard input from /dev/null, standard error
-// discarded, and no controlling terminal, so that nothing waits for a key.
+// (a "\n" stays one byte), standard input from /dev/null (or closed),
+// standard error captured apart, and no controlling terminal, so that
+// nothing waits for a key.
 #pragma once
 
 #include "testkit/process.h"
@@ -12,8 +13,9 @@
 
 namespace testkit {
 
-// Uses the options' cwd, env_set, env_unset and timeout_seconds; out holds
-// what the program wrote to the terminal.
+// Uses the options' cwd, env_set, env_unset, stdin_closed and
+// timeout_seconds; out holds what the program wrote to the terminal, err
+// what it wrote to standard error.
 RunResult run_on_terminal(const std::string &program, const std::vector<std::string> &args,
                           const RunOptions &options = {});
 

@@ -18,17 +18,6 @@ namespace testkit {
 
 namespace {
 
-std::string shell_quote(const std::string &s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 void pause_briefly() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
@@ -42,40 +31,15 @@ std::string trim_newline(std::string s) {
 } // namespace
 
 TmuxTerminal::TmuxTerminal(const std::vector<std::string> &argv, const TerminalOptions &options) {
-    char pattern[] = "/tmp/brtools-tty-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    socket_ = dir_ + "/socket";
+    socket_ = dir() + "/socket";
     target_ = "t:0.0";
-
-    // The wrapper records the settings, runs the program in the foreground
-    // and keeps the pane alive afterwards so the last screen stays readable.
-    std::string d = shell_quote(dir_);
-    std::ostringstream script;
-    // The program runs in the shell's own foreground process group. Ctrl-C,
-    // Ctrl-\ and Ctrl-Z reach the shell too: it traps them (a trap, not an
-    // ignore, which the program would inherit) and carries on, so that the
-    // program's own end is recorded. (A job-control shell ends itself when
-    // its job dies of Ctrl-C.)
-    script << "trap : INT QUIT TSTP; stty -g > " << d << "/before; ";
-    // tmux gives the pane its own default-terminal; the one asked for wins.
-    script << "export TERM=" << shell_quote(options.term) << "; ";
-    for (const auto &e : options.env)
-        script << "export " << shell_quote(e) << "; ";
-    if (!options.cwd.empty())
-        script << "cd " << shell_quote(options.cwd) << " || exit 126; ";
-    // The program runs in the foreground after its pid has been noted.
-    script << "/bin/sh -c 'echo $$ > \"$0\"/pid; exec \"$@\"' " << d;
-    for (const auto &a : argv)
-        script << " " << shell_quote(a);
-    script << "; echo $? > " << d << "/status.tmp; stty -g > " << d << "/after; mv " << d
-           << "/status.tmp " << d << "/status; exec sleep 100000";
-    std::string wrapper = script.str();
+    // The wrapper keeps the pane alive after the program, so that the last
+    // screen stays readable.
+    std::string wrapper_script = wrapper(argv, options);
 
     tmux({"-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", std::to_string(options.columns),
           "-y", std::to_string(options.rows), "-e", "TERM=" + options.term, "/bin/bash", "-c",
-          wrapper});
+          wrapper_script});
     tmux({"set-option", "-t", "t", "status", "off"});
     tmux({"set-option", "-g", "escape-time", "0"});
     tmux({"resize-window", "-t", "t", "-x", std::to_string(options.columns), "-y",
@@ -84,8 +48,6 @@ TmuxTerminal::TmuxTerminal(const std::vector<std::string> &argv, const TerminalO
 
 TmuxTerminal::~TmuxTerminal() {
     tmux({"kill-server"});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 std::string TmuxTerminal::tmux(const std::vector<std::string> &args) {
@@ -116,16 +78,15 @@ void TmuxTerminal::send_bytes(const std::string &bytes) {
     tmux(args);
 }
 
-int TmuxTerminal::program_pid() {
-    std::string s = read_file(dir_ + "/pid");
-    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
-}
-
-void TmuxTerminal::signal_program(int signo) {
-    for (int i = 0; i < 250 && program_pid() == 0; ++i)
-        pause_briefly();
-    if (program_pid() > 0)
-        kill(program_pid(), signo);
+void TmuxTerminal::paste(const std::string &text) {
+    std::string file = dir() + "/paste";
+    FILE *f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr)
+        throw std::runtime_error("cannot write " + file);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    tmux({"load-buffer", "-b", "paste", file});
+    tmux({"paste-buffer", "-d", "-b", "paste", "-t", target_});
 }
 
 std::vector<std::string> TmuxTerminal::rows() {
@@ -194,29 +155,6 @@ std::string TmuxTerminal::wait_until_quiet(double quiet_seconds, double timeout_
         }
     }
     return last;
-}
-
-bool TmuxTerminal::running() {
-    return !file_exists(dir_ + "/status");
-}
-
-int TmuxTerminal::wait_exit(double timeout_seconds) {
-    auto end = std::chrono::steady_clock::now() +
-               std::chrono::milliseconds(static_cast<int>(timeout_seconds * 1000));
-    while (running()) {
-        if (std::chrono::steady_clock::now() > end)
-            return -1;
-        pause_briefly();
-    }
-    return static_cast<int>(std::strtol(read_file(dir_ + "/status").c_str(), nullptr, 10));
-}
-
-std::string TmuxTerminal::settings_before() {
-    return trim_newline(read_file(dir_ + "/before"));
-}
-
-std::string TmuxTerminal::settings_after() {
-    return trim_newline(read_file(dir_ + "/after"));
 }
 
 } // namespace testkit

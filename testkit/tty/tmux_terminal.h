@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: ISC
 // A real terminal for tests: a program runs in a tmux pane of a chosen size,
 // on a tmux server of its own, and the test types keys, sends raw bytes as
-// the terminal would (mouse reports), reads the screen and waits for the
-// program to end.
-//
-// The program runs under a small shell wrapper that records the terminal's
-// settings (stty -g) before and after it and its exit status, then keeps the
-// pane open so that the last screen can still be read.
+// the terminal would (mouse reports), pastes, reads the screen and waits for
+// the program to end (the wrapper of terminal_program.h).
 #pragma once
+
+#include "testkit/tty/terminal_program.h"
 
 #include <functional>
 #include <string>
@@ -15,15 +13,7 @@
 
 namespace testkit {
 
-struct TerminalOptions {
-    int columns = 80;
-    int rows = 25;
-    std::string term = "xterm-256color"; // TERM inside the pane
-    std::string cwd;                     // empty: the test's directory
-    std::vector<std::string> env;        // "NAME=value" for the program
-};
-
-class TmuxTerminal {
+class TmuxTerminal : public TerminalProgram {
   public:
     TmuxTerminal(const std::vector<std::string> &argv, const TerminalOptions &options = {});
     ~TmuxTerminal();
@@ -36,8 +26,9 @@ class TmuxTerminal {
     void press(const std::string &key_name);
     // Sends bytes to the program exactly as given, as the terminal would.
     void send_bytes(const std::string &bytes);
-    // Sends a signal to the program (not to the wrapper shell).
-    void signal_program(int signo);
+    // Pastes text as a terminal pastes it: written into the program's input
+    // as fast as the program takes it, however large.
+    void paste(const std::string &text);
 
     // The screen as rows of text, trailing blanks removed.
     std::vector<std::string> rows();
@@ -56,22 +47,9 @@ class TmuxTerminal {
     // Waits until the screen has not changed for the given time.
     std::string wait_until_quiet(double quiet_seconds = 0.3, double timeout_seconds = 10);
 
-    // Waits for the program to end; its exit status (128 + n after signal n),
-    // or -1 on timeout.
-    int wait_exit(double timeout_seconds = 10);
-    bool running();
-    // The program's process id, once it has started (0 before).
-    int program_pid();
-
-    // The terminal's settings (stty -g) before the program started and after
-    // it ended; empty until known.
-    std::string settings_before();
-    std::string settings_after();
-
   private:
     std::string tmux(const std::vector<std::string> &args);
     std::string socket_;
-    std::string dir_;
     std::string target_;
 };
 

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: ISC
+// File text on its way to a terminal, on arbitrary bytes in any code page:
+// at a terminal no control may get through, whatever the text, the code
+// page or the room for the result; into a pipe every byte does.
+//
+// Input: one byte for the mode (lowest two bits) and the kind of text (next
+// two bits), one for the code page (from a list of single- and double-byte
+// pages, ISO-8859 ones among them), one for the room given (0: as much as
+// always suffices), then the text.
+#include "fuzz_target.h"
+
+#include "fuzz_support.h"
+
+#include "dosenv_screen_text.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const std::int16_t CODE_PAGES[] = {437, 850, 852, 866, 819, 912, 1252, 932, 37};
+
+bool is_c0_or_del(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 3)
+        return 0;
+    static const ScreenTextMode modes[] = {SCREEN_TEXT_AS_IS, SCREEN_TEXT_PLAIN_TERMINAL,
+                                           SCREEN_TEXT_UTF8_TERMINAL, SCREEN_TEXT_UTF8_TERMINAL};
+    ScreenTextMode mode = modes[data[0] & 3];
+    unsigned kind = (data[0] >> 2) & 3;
+    dosenv_text_code_page(CODE_PAGES[data[1] % (sizeof CODE_PAGES / sizeof CODE_PAGES[0])]);
+    dosenv_text_set_mode(mode);
+    const char *text = reinterpret_cast<const char *>(data + 3);
+    std::size_t length = size - 3;
+    std::size_t room = data[2] != 0 ? data[2] : length * SCREEN_TEXT_BYTES_PER_BYTE + 1;
+    std::string out(room, '\xAA');
+    dosenv_text_shown(text, length, kind, out.data(), out.size());
+    std::size_t shown = strnlen(out.data(), out.size());
+    fuzz::check(shown < out.size(), "the text shown is not terminated within its room");
+
+    if (mode == SCREEN_TEXT_AS_IS) {
+        fuzz::check(std::memcmp(out.data(), text, shown) == 0 &&
+                        (shown == length || shown == room - 1 ||
+                         std::memchr(text, '\0', length) != nullptr),
+                    "a pipe did not get the bytes as they are");
+        return 0;
+    }
+    // Only the text's own line end may hold a CR or an LF, at its very end.
+    std::size_t end = shown;
+    if ((kind & SCREEN_TEXT_LINE) != 0)
+        while (end > 0 && (out[end - 1] == '\n' || out[end - 1] == '\r'))
+            --end;
+    for (std::size_t i = 0; i < end; ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        fuzz::check(c == '\t' || !is_c0_or_del(c), "a control byte reached the terminal");
+        if (mode == SCREEN_TEXT_PLAIN_TERMINAL)
+            fuzz::check(c < 0x80 || c > 0x9F, "a C1 byte reached a terminal");
+        else if (c == 0xC2 && i + 1 < shown)
+            fuzz::check(static_cast<unsigned char>(out[i + 1]) >= 0xA0 ||
+                            static_cast<unsigned char>(out[i + 1]) < 0x80,
+                        "a C1 control in UTF-8 reached the terminal");
+    }
+    return 0;
+}

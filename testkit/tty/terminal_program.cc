@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: ISC
+#include "terminal_program.h"
+
+#include "testkit/scratch_dir.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace testkit {
+
+namespace {
+
+void pause_briefly() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+std::string trim_newline(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+std::string shell_quote(const std::string &s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+TerminalProgram::TerminalProgram() {
+    char pattern[] = "/tmp/brtools-tty-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+}
+
+TerminalProgram::~TerminalProgram() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+std::string TerminalProgram::wrapper(const std::vector<std::string> &argv,
+                                     const TerminalOptions &options,
+                                     const std::string &first) const {
+    std::string d = shell_quote(dir_);
+    std::ostringstream script;
+    script << first;
+    // The program runs in the shell's own foreground process group. Ctrl-C,
+    // Ctrl-\ and Ctrl-Z reach the shell too: it traps them (a trap, not an
+    // ignore, which the program would inherit) and carries on, so that the
+    // program's own end is recorded. (A job-control shell ends itself when
+    // its job dies of Ctrl-C.)
+    script << "trap : INT QUIT TSTP; stty -g > " << d << "/before; ";
+    // The terminal gives its own TERM; the one asked for wins.
+    script << "export TERM=" << shell_quote(options.term) << "; ";
+    for (const auto &e : options.env)
+        script << "export " << shell_quote(e) << "; ";
+    if (!options.cwd.empty())
+        script << "cd " << shell_quote(options.cwd) << " || exit 126; ";
+    // The program runs in the foreground after its pid has been noted.
+    script << "/bin/sh -c 'echo $$ > \"$0\"/pid; exec \"$@\"' " << d;
+    for (const auto &a : argv)
+        script << " " << shell_quote(a);
+    script << "; echo $? > " << d << "/status.tmp; stty -g > " << d << "/after; ";
+    // Whatever is still in the terminal's input, read for half a second.
+    if (options.keep_unread_input)
+        script << "stty raw -echo min 0 time 5; dd bs=1 count=65536 of=" << d
+               << "/unread 2>/dev/null; ";
+    script << "mv " << d << "/status.tmp " << d << "/status; exec sleep 100000";
+    return script.str();
+}
+
+int TerminalProgram::program_pid() {
+    std::string s = read_file(dir_ + "/pid");
+    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
+}
+
+void TerminalProgram::signal_program(int signo) {
+    for (int i = 0; i < 250 && program_pid() == 0; ++i)
+        pause_briefly();
+    if (program_pid() > 0)
+        kill(program_pid(), signo);
+}
+
+bool TerminalProgram::running() {
+    return !file_exists(dir_ + "/status");
+}
+
+int TerminalProgram::wait_exit(double timeout_seconds) {
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(static_cast<int>(timeout_seconds * 1000));
+    while (running()) {
+        if (std::chrono::steady_clock::now() > end)
+            return -1;
+        pause_briefly();
+    }
+    return static_cast<int>(std::strtol(read_file(dir_ + "/status").c_str(), nullptr, 10));
+}
+
+std::string TerminalProgram::settings_before() {
+    return trim_newline(read_file(dir_ + "/before"));
+}
+
+std::string TerminalProgram::settings_after() {
+    return trim_newline(read_file(dir_ + "/after"));
+}
+
+std::string TerminalProgram::unread_input() {
+    return read_file(dir_ + "/unread");
+}
+
+} // namespace testkit
