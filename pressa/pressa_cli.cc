@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +18,8 @@ constexpr std::size_t INPUT_BUFFER_SIZE = 1 << 16;
 OutStream output;                              // the compressed file
 unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of input being coded
 
-// Hands every input byte to the encoder; false on a read error.
+// Hands every input byte to the encoder; false on a read error. Stops early
+// once a write has failed: nothing more can reach the output.
 bool compress_all(int in_fd) {
     int64_t taken = 0;
     for (;;) {
@@ -31,6 +31,8 @@ bool compress_all(int in_fd) {
         if (n == 0)
             return true;
         lzw_put_block(input_buffer, static_cast<std::size_t>(n), &output);
+        if (output.failed)
+            return true;
         taken += n;
         progress_update(taken, output.written + static_cast<int64_t>(output.used));
     }
@@ -45,6 +47,7 @@ int pressa_main(int argc, char **argv) {
     }
     const char *in_name = argv[1];
     const char *out_name = argv[2];
+    guard_run_against_signals();
 
     struct stat in_info;
     int in_fd = open_input_file(in_name, &in_info);
@@ -52,7 +55,7 @@ int pressa_main(int argc, char **argv) {
         std::printf("Unable to open file <%s> for input.\n", in_name);
         return 2;
     }
-    int out_fd = open_output_file(out_name, &in_info);
+    int out_fd = output_prepare(out_name, &in_info) ? output_create() : -1;
     if (out_fd < 0) {
         std::printf("Unable to open file <%s> for output.\n", out_name);
         close(in_fd);
@@ -65,14 +68,18 @@ int pressa_main(int argc, char **argv) {
     bool read_ok = compress_all(in_fd);
     lzw_finish(&output);
     close(in_fd);
-    bool write_ok = out_close(&output);
+    bool write_ok = out_flush(&output);
     progress_end();
 
-    if (!read_ok) {
-        std::printf("Unable to read file <%s>.\n", in_name);
+    if (!read_ok || !write_ok) {
+        output_abandon();
+        if (!read_ok)
+            std::printf("Unable to read file <%s>.\n", in_name);
+        else
+            std::printf("Unable to write file <%s>.\n", out_name);
         return 4;
     }
-    if (!write_ok) {
+    if (!output_commit()) {
         std::printf("Unable to write file <%s>.\n", out_name);
         return 4;
     }

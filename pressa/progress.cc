@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "progress.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,12 +12,12 @@ namespace {
 constexpr double FIRST_DRAW_AFTER = 1.0; // seconds: short runs stay silent
 constexpr double REDRAW_EVERY = 0.25;
 
-bool enabled;     // standard error is a terminal
-const char *name; // the program's name, first on the line
-int64_t total;    // the input's size, or -1
-double started;   // when the run began
-double next_draw; // when the line may be drawn again
-int drawn_width;  // characters on the line now, 0 when none
+bool enabled;                      // standard error is a terminal
+const char *name;                  // the program's name, first on the line
+int64_t total;                     // the input's size, or -1
+double started;                    // when the run began
+double next_draw;                  // when the line may be drawn again
+volatile sig_atomic_t drawn_width; // characters on the line now, 0 when none
 
 double now_seconds() {
     timespec ts{};
@@ -98,10 +99,25 @@ void progress_update(int64_t bytes_in, int64_t bytes_out) {
 }
 
 void progress_end() {
-    if (enabled && drawn_width > 0) {
-        write_line("", 0); // blanks over the whole line
-        ssize_t ignored = write(STDERR_FILENO, "\r", 1);
-        (void)ignored;
-        drawn_width = 0;
+    progress_erase();
+}
+
+void progress_erase() {
+    // Only write(2): this also runs from a signal handler.
+    static const char blanks[] =
+        "\r                                                                "
+        "                                                                ";
+    int left = drawn_width;
+    if (!enabled || left <= 0)
+        return;
+    drawn_width = 0;
+    ssize_t ignored = write(STDERR_FILENO, blanks, 1);
+    while (left > 0) {
+        int n =
+            left < static_cast<int>(sizeof blanks) - 2 ? left : static_cast<int>(sizeof blanks) - 2;
+        ignored = write(STDERR_FILENO, blanks + 1, static_cast<std::size_t>(n));
+        left -= n;
     }
+    ignored = write(STDERR_FILENO, blanks, 1);
+    (void)ignored;
 }

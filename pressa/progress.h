@@ -18,3 +18,6 @@ void progress_update(int64_t bytes_in, int64_t bytes_out);
 
 // Erases the line, if one was drawn.
 void progress_end();
+
+// The same, safe to call from a signal handler.
+void progress_erase();
