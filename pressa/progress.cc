@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr double FIRST_DRAW_AFTER = 1.0; // seconds: short runs stay silent
 constexpr double REDRAW_EVERY = 0.25;
+constexpr int DEFAULT_COLUMNS = 80; // when the terminal does not say
+constexpr int MAX_LINE = 200;       // characters of the longest line
 
 bool enabled;                      // standard error is a terminal
 const char *name;                  // the program's name, first on the line
@@ -40,11 +43,26 @@ void format_bytes(char *out, std::size_t size, int64_t bytes) {
         std::snprintf(out, size, "%.2f %s", value, units[unit]);
 }
 
+// The widest line that never wraps: one column short of the terminal's
+// width, since some terminals wrap as soon as the last column is written.
+int usable_width() {
+    winsize size{};
+    int columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col
+                                                                                  : DEFAULT_COLUMNS;
+    return columns > 1 ? columns - 1 : 1;
+}
+
+// Carriage return, the text cut to the line, then blanks over what a longer
+// line left.
 void write_line(const char *text, int length) {
-    // Carriage return, the text, then blanks over what a longer line left.
-    char line[256];
+    int width = usable_width();
+    if (length > width)
+        length = width;
     int pad = drawn_width > length ? drawn_width - length : 0;
-    int n = std::snprintf(line, sizeof line, "\r%s%*s", text, pad, "");
+    if (pad > width - length)
+        pad = width - length;
+    char line[MAX_LINE + 2];
+    int n = std::snprintf(line, sizeof line, "\r%.*s%*s", length, text, pad, "");
     if (n > 0) {
         ssize_t ignored =
             write(STDERR_FILENO, line,
@@ -52,6 +70,7 @@ void write_line(const char *text, int length) {
                                                             : sizeof line - 1);
         (void)ignored;
     }
+    drawn_width = length;
 }
 
 } // namespace
@@ -87,7 +106,7 @@ void progress_update(int64_t bytes_in, int64_t bytes_out) {
     double ratio =
         bytes_in > 0 ? static_cast<double>(bytes_out) / static_cast<double>(bytes_in) : 0;
 
-    char text[200];
+    char text[MAX_LINE];
     int length =
         std::snprintf(text, sizeof text, "%s: %s%s, ratio %.3f, %s/s", name, done, of, ratio, rate);
     if (length < 0)
@@ -95,7 +114,6 @@ void progress_update(int64_t bytes_in, int64_t bytes_out) {
     if (length >= static_cast<int>(sizeof text))
         length = static_cast<int>(sizeof text) - 1;
     write_line(text, length);
-    drawn_width = length;
 }
 
 void progress_end() {
