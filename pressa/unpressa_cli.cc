@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: ISC
 #include "unpressa_cli.h"
 
+#include "failure_reason.h"
 #include "file_pair.h"
 #include "progress.h"
 #include "unlzw.h"
+#include "version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +21,8 @@ unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of stream being deco
 int64_t restored_bytes;                        // written to the output so far
 int out_fd = -1;                               // the output, once created
 bool create_failed;                            // the output could not be made
+int read_error;                                // errno of a failed read
+int write_error;                               // errno of a failed write or close
 
 enum class Outcome { Done, ReadFailed, WriteFailed, CreateFailed, Damaged };
 
@@ -33,8 +37,12 @@ bool create_output() {
 }
 
 bool write_restored(void *, const unsigned char *bytes, std::size_t count) {
-    if (!create_output() || !write_all(out_fd, bytes, count))
+    if (!create_output())
         return false;
+    if (!write_all(out_fd, bytes, count)) {
+        write_error = errno;
+        return false;
+    }
     restored_bytes += static_cast<int64_t>(count);
     return true;
 }
@@ -45,8 +53,10 @@ Outcome restore_all(int in_fd, UnlzwResult *damage) {
         ssize_t n = read(in_fd, input_buffer, sizeof input_buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            read_error = errno;
             return Outcome::ReadFailed;
+        }
         UnlzwResult result = n == 0
                                  ? unlzw_end(&restored)
                                  : unlzw_feed(input_buffer, static_cast<std::size_t>(n), &restored);
@@ -66,6 +76,8 @@ Outcome restore_all(int in_fd, UnlzwResult *damage) {
 } // namespace
 
 int unpressa_main(int argc, char **argv) {
+    if (asks_for_version(argc, argv))
+        return print_version("unpressa");
     if (argc < 3) {
         std::printf("Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n");
         return 1;
@@ -78,10 +90,12 @@ int unpressa_main(int argc, char **argv) {
     int in_fd = open_input_file(in_name, &in_info);
     if (in_fd < 0) {
         std::printf("Unable to open file <%s> for input.\n", in_name);
+        tell_reason("unpressa", in_name, file_error());
         return 2;
     }
     if (!output_prepare(out_name, &in_info)) {
         std::printf("Unable to open file <%s> for output.\n", out_name);
+        tell_reason("unpressa", out_name, file_error());
         close(in_fd);
         return 3;
     }
@@ -93,22 +107,27 @@ int unpressa_main(int argc, char **argv) {
     Outcome outcome = restore_all(in_fd, &damage);
     progress_end();
     close(in_fd);
-    if (outcome == Outcome::Done && !output_commit())
+    if (outcome == Outcome::Done && !output_commit()) {
         outcome = Outcome::WriteFailed;
-    else if (outcome != Outcome::Done)
+        write_error = file_error();
+    } else if (outcome != Outcome::Done) {
         output_abandon();
+    }
 
     switch (outcome) {
     case Outcome::Done:
         return 0;
     case Outcome::ReadFailed:
         std::printf("Unable to read file <%s>.\n", in_name);
+        tell_reason("unpressa", in_name, read_error);
         return 4;
     case Outcome::WriteFailed:
         std::printf("Unable to write file <%s>.\n", out_name);
+        tell_reason("unpressa", out_name, write_error);
         return 4;
     case Outcome::CreateFailed:
         std::printf("Unable to open file <%s> for output.\n", out_name);
+        tell_reason("unpressa", out_name, file_error());
         return 3;
     case Outcome::Damaged:
         // What was restored before the damage is not the file: none of it
