@@ -154,6 +154,8 @@ Found refuse(int error) {
 // The links of /proc (/dev/stdout leads to /proc/self/fd/1) name open files,
 // pipes and terminals rather than paths, and are not followed as text.
 Found resolve_output(const char *name, int *descriptor) {
+    if (*name == '\0')
+        return refuse(ENOENT);
     if (!copy_text(target, sizeof target, name))
         return refuse(ENAMETOOLONG);
     for (int hops = 0;; ++hops) {
