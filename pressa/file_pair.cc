@@ -190,12 +190,9 @@ Found resolve_output(const char *name, int *descriptor) {
         }
         // A relative link is read from the link's own directory.
         char joined[PATH_MAX];
-        std::size_t dir_length = std::strlen(target_dir);
-        if (dir_length + 1 + static_cast<std::size_t>(n) >= sizeof joined)
+        int length = std::snprintf(joined, sizeof joined, "%s/%s", target_dir, link);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof joined)
             return refuse(ENAMETOOLONG);
-        std::memcpy(joined, target_dir, dir_length);
-        joined[dir_length] = '/';
-        std::memcpy(joined + dir_length + 1, link, static_cast<std::size_t>(n) + 1);
         copy_text(target, sizeof target, joined);
     }
 }

@@ -67,6 +67,7 @@ class Child {
         std::vector<std::string> argv_store{program};
         argv_store.insert(argv_store.end(), args.begin(), args.end());
         std::vector<char *> argv;
+        argv.reserve(argv_store.size() + 1);
         for (auto &a : argv_store)
             argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -139,10 +140,12 @@ class Child {
 bool partial_output_appears(const std::string &dir, const std::string &out_name) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
+        std::string prefix = "." + out_name + ".";
         for (const auto &name : names_in(dir)) {
+            std::string path = dir;
+            path.append("/").append(name);
             struct stat info {};
-            if (name.rfind("." + out_name + ".", 0) == 0 &&
-                stat((dir + "/" + name).c_str(), &info) == 0 && info.st_size > 0)
+            if (name.rfind(prefix, 0) == 0 && stat(path.c_str(), &info) == 0 && info.st_size > 0)
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

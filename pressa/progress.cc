@@ -43,6 +43,12 @@ void format_bytes(char *out, std::size_t size, int64_t bytes) {
         std::snprintf(out, size, "%.2f %s", value, units[unit]);
 }
 
+// A line that cannot be drawn is no reason to stop the run.
+void write_to_terminal(const char *bytes, std::size_t count) {
+    ssize_t ignored = write(STDERR_FILENO, bytes, count);
+    (void)ignored;
+}
+
 // The widest line that never wraps: one column short of the terminal's
 // width, since some terminals wrap as soon as the last column is written.
 int usable_width() {
@@ -63,13 +69,10 @@ void write_line(const char *text, int length) {
         pad = width - length;
     char line[MAX_LINE + 2];
     int n = std::snprintf(line, sizeof line, "\r%.*s%*s", length, text, pad, "");
-    if (n > 0) {
-        ssize_t ignored =
-            write(STDERR_FILENO, line,
-                  static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
-                                                            : sizeof line - 1);
-        (void)ignored;
-    }
+    if (n > 0)
+        write_to_terminal(line, static_cast<std::size_t>(n) < sizeof line
+                                    ? static_cast<std::size_t>(n)
+                                    : sizeof line - 1);
     drawn_width = length;
 }
 
@@ -125,17 +128,16 @@ void progress_erase() {
     static const char blanks[] =
         "\r                                                                "
         "                                                                ";
+    constexpr int BLANKS = static_cast<int>(sizeof blanks) - 2; // less "\r" and the NUL
     int left = drawn_width;
     if (!enabled || left <= 0)
         return;
     drawn_width = 0;
-    ssize_t ignored = write(STDERR_FILENO, blanks, 1);
+    write_to_terminal(blanks, 1);
     while (left > 0) {
-        int n =
-            left < static_cast<int>(sizeof blanks) - 2 ? left : static_cast<int>(sizeof blanks) - 2;
-        ignored = write(STDERR_FILENO, blanks + 1, static_cast<std::size_t>(n));
+        int n = left < BLANKS ? left : BLANKS;
+        write_to_terminal(blanks + 1, static_cast<std::size_t>(n));
         left -= n;
     }
-    ignored = write(STDERR_FILENO, blanks, 1);
-    (void)ignored;
+    write_to_terminal(blanks, 1);
 }
