@@ -253,7 +253,7 @@ bool prepare_path(const struct stat *input_info) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         way = Way::Through;
     } else {
-        // A rename would part the other hard links from the new contents.
+        // A rename would leave the other hard links with the old contents.
         way = info.st_nlink > 1 ? Way::InPlace : Way::Replace;
     }
     return true;

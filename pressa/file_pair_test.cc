@@ -136,7 +136,7 @@ class Child {
 };
 
 // Waits until a temporary file beside out_name holds some bytes: the run has
-// written part of its output.
+// written some of its output.
 bool partial_output_appears(const std::string &dir, const std::string &out_name) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -153,7 +153,7 @@ bool partial_output_appears(const std::string &dir, const std::string &out_name)
     return false;
 }
 
-// Data and streams large enough that either program has written part of
+// Data and streams large enough that either program has written some of
 // its output long before it has read all of its input.
 const std::string &sample_data() {
     static const std::string data = lzw_test::random_bytes(600000, 5);
@@ -164,7 +164,7 @@ const std::string &sample_stream() {
     return stream;
 }
 // The sample stream with its last byte spoiled: found damaged only once a
-// large part of the output has been written.
+// good deal of the output has been written.
 std::string damaged_at_the_end() {
     std::string s = sample_stream();
     s.back() = '\xff';
