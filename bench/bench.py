@@ -319,6 +319,15 @@ def small_files(tools, files, folder, count, rounds):
                          '[ $? -le 2 ] || exit 1; done',
     }
     env = {**os.environ, "IN": small, "OUT": out, "P": tools["pressa"]}
+    # One untimed pass first: its streams come back exactly.
+    os.mkdir(out)
+    subprocess.run(["bash", "-c", loops["pressa"]], env=env, check=True)
+    back = os.path.join(folder, "small-back")
+    for name in sorted(os.listdir(small))[::97]:
+        sh([tools["unpressa"], os.path.join(out, name + ".prs"), back])
+        if not filecmp(back, os.path.join(small, name)):
+            sys.exit(f"unpressa did not restore the small file {name}")
+    os.remove(back)
     seconds = {tool: [] for tool in loops}
     order = list(loops)
     rng = random.Random()
@@ -331,12 +340,6 @@ def small_files(tools, files, folder, count, rounds):
             subprocess.run(["bash", "-c", loops[tool]], env=env, check=True)
             seconds[tool].append(time.perf_counter() - start)
         log(f"small files: round {r + 1}/{rounds} done")
-    # The last round's streams come back exactly.
-    back = os.path.join(folder, "small-back")
-    for name in sorted(os.listdir(small))[::97]:
-        sh([tools["unpressa"], os.path.join(out, name + ".prs"), back])
-        if not filecmp(back, os.path.join(small, name)):
-            sys.exit(f"unpressa did not restore the small file {name}")
     shutil.rmtree(out, ignore_errors=True)
     return {tool: statistics.median(v) for tool, v in seconds.items()}, total
 
