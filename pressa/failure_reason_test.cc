@@ -72,6 +72,8 @@ TEST_P(FailureReason, IsToldOnATerminalsStandardError) {
     testkit::TmuxTerminal t(argv, {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(20), c.exit_code);
     EXPECT_EQ(read_file(logs.at("out")), c.out);
+    EXPECT_TRUE(t.wait_for_text(c.reason, 10)) << t.screen();
+    t.wait_until_quiet();
     auto rows = t.rows();
     EXPECT_EQ(rows[0], c.reason) << t.screen();
     EXPECT_EQ(rows[1], "") << t.screen();
@@ -208,6 +210,7 @@ TEST(FailureReason, ADamagedStreamAddsNothing) {
                              unpressa, "bad.prs", "out"},
                             {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(20), 5);
+    t.wait_until_quiet();
     EXPECT_EQ(read_file(logs.at("out")), "File <bad.prs> is not a valid compressed stream: its "
                                          "first byte is not the header byte 0x0C.\n");
     EXPECT_EQ(t.screen().find_first_not_of('\n'), std::string::npos) << t.screen();
