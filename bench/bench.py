@@ -15,11 +15,19 @@ missing, and then:
      each kind, which does not depend on how busy the machine is;
   3. runs the in-memory microbenchmark of the encoder and the decoder;
   4. pipes a generated stream of 5 GiB through both programs, never stored,
-     and shows their peak resident size constant against a 50 MiB run.
+     and shows their peak resident size constant against a 50 MiB run;
+  5. compresses a whole installation's worth of small files (a thousand of
+     1 to 64 KiB, text and executables), one process each from a shell loop,
+     against `compress -b12` on the same files: where the per-file steps
+     (opening, the temporary file, its rename) cost the most.
 
 This is a benchmark, not a test: it fails only when a tool gives back other
 bytes than it was given. Run it as root (it may call apt-get), from anywhere:
-    bench/bench.py [--rounds 11] [--cpu 13] [--mib 32] [--skip scale,callgrind,micro]
+    bench/bench.py [--rounds 11] [--cpu 13] [--mib 32] [--skip scale,callgrind,micro,small]
+
+The programs never get the system's /dev/null or /dev/stdout as their output:
+a device node and a link to the standard output in the scratch folder stand
+in for them.
 """
 
 import argparse
@@ -28,6 +36,7 @@ import os
 import platform
 import random
 import shutil
+import stat
 import statistics
 import subprocess
 import sys
@@ -140,16 +149,26 @@ def timed(cmd, stdin, rss_file):
         return seconds, int(f.read().split()[-1])
 
 
-def commands(tools, files, streams):
+def scratch_outputs(folder):
+    """A null device and a link to the standard output, in the scratch
+    folder, to hand to the programs as output names."""
+    null = os.path.join(folder, "null")
+    os.mknod(null, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+    stdout = os.path.join(folder, "stdout")
+    os.symlink("/proc/self/fd/1", stdout)
+    return {"null": null, "stdout": stdout}
+
+
+def commands(tools, files, streams, outputs):
     """(tool, kind) -> (argv, stdin file): encoders read the original,
     decoders their own tool's stream of it."""
     cmds = {}
     for kind, path in files.items():
-        cmds[("pressa", kind)] = ([tools["pressa"], path, "/dev/stdout"], os.devnull)
+        cmds[("pressa", kind)] = ([tools["pressa"], path, outputs["stdout"]], os.devnull)
         cmds[("compress -b12", kind)] = (["compress", "-b12", "-c"], path)
         cmds[("gzip -1", kind)] = (["gzip", "-1", "-c"], path)
         cmds[("unpressa", kind)] = ([tools["unpressa"], streams[("pressa", kind)],
-                                     "/dev/stdout"], os.devnull)
+                                     outputs["stdout"]], os.devnull)
         cmds[("compress -dc", kind)] = (["compress", "-dc"], streams[("compress", kind)])
     return cmds
 
@@ -225,7 +244,7 @@ def callgrind_instructions(argv, stdin):
     sys.exit("callgrind printed no count")
 
 
-def callgrind_table(tools, files, folder):
+def callgrind_table(tools, files, folder, outputs):
     sample = 4 * MIB
     rows = ["| kind | pressa | compress -b12 | unpressa | compress -dc |",
             "|---|---:|---:|---:|---:|"]
@@ -236,9 +255,9 @@ def callgrind_table(tools, files, folder):
         prs, z = path + ".prs", path + ".Z"
         sh([tools["pressa"], path, prs])
         sh(["compress", "-b12", "-c"], stdin=path, stdout=z)
-        counts = [callgrind_instructions([tools["pressa"], path, "/dev/null"], os.devnull),
+        counts = [callgrind_instructions([tools["pressa"], path, outputs["null"]], os.devnull),
                   callgrind_instructions(["compress", "-b12", "-c"], path),
-                  callgrind_instructions([tools["unpressa"], prs, "/dev/null"], os.devnull),
+                  callgrind_instructions([tools["unpressa"], prs, outputs["null"]], os.devnull),
                   callgrind_instructions(["compress", "-dc"], z)]
         rows.append(f"| {kind} | " + " | ".join(f"{c / sample:.1f}" for c in counts) + " |")
         log("callgrind", kind, "done")
@@ -254,8 +273,9 @@ gen() {{ n=0; while [ $n -lt {total} ]; do
   for f in {' '.join(files[k] for k in KINDS)}; do cat "$f"; done; n=$((n + {4 * os.path.getsize(files['text'])})); done |
   head -c {total}; }}
 want=$(gen | sha256sum)
-got=$(gen | taskset -c {cpu} /usr/bin/time -f %M -o "$T/p.rss" {tools['pressa']} /dev/stdin /dev/stdout |
-      taskset -c {cpu - 1} /usr/bin/time -f %M -o "$T/u.rss" {tools['unpressa']} /dev/stdin /dev/stdout |
+ln -s /proc/self/fd/0 "$T/stdin"; ln -s /proc/self/fd/1 "$T/stdout"
+got=$(gen | taskset -c {cpu} /usr/bin/time -f %M -o "$T/p.rss" {tools['pressa']} "$T/stdin" "$T/stdout" |
+      taskset -c {cpu - 1} /usr/bin/time -f %M -o "$T/u.rss" {tools['unpressa']} "$T/stdin" "$T/stdout" |
       sha256sum)
 [ "$want" = "$got" ] && echo same || echo DIFFERENT
 cat "$T/p.rss" "$T/u.rss"
@@ -264,6 +284,64 @@ cat "$T/p.rss" "$T/u.rss"
         out = subprocess.run(["bash", "-c", script], env={**os.environ, "T": t},
                              capture_output=True, text=True, check=True).stdout.split()
     return out[0] == "same", int(out[1]), int(out[2])
+
+
+def make_small_files(files, folder, count):
+    """count files of 1 to 64 KiB cut from the text and the executables, as
+    an installation holds them; returns their folder and total size."""
+    rng = random.Random(7)
+    sources = {}
+    for kind in ("text", "executables"):
+        with open(files[kind], "rb") as f:
+            sources[kind] = f.read()
+    small = os.path.join(folder, "small")
+    os.mkdir(small)
+    total = 0
+    for i in range(count):
+        data = sources["text" if i % 2 == 0 else "executables"]
+        size = rng.randint(1024, 64 * 1024)
+        start = rng.randrange(len(data) - size)
+        with open(os.path.join(small, f"file{i:04d}"), "wb") as f:
+            f.write(data[start:start + size])
+        total += size
+    return small, total
+
+
+def small_files(tools, files, folder, count, rounds):
+    """Seconds (median) to compress every small file, one process each from
+    a shell loop, for pressa and for compress -b12, in interleaved rounds."""
+    small, total = make_small_files(files, folder, count)
+    out = os.path.join(folder, "small-out")
+    loops = {
+        "pressa": f'for f in "$IN"/*; do "$P" "$f" "$OUT/${{f##*/}}.prs" || exit 1; done',
+        # compress exits with 2 when its output is larger than its input.
+        "compress -b12": 'for f in "$IN"/*; do compress -b12 -c "$f" > "$OUT/${f##*/}.Z"; '
+                         '[ $? -le 2 ] || exit 1; done',
+    }
+    env = {**os.environ, "IN": small, "OUT": out, "P": tools["pressa"]}
+    # One untimed pass first: its streams come back exactly.
+    os.mkdir(out)
+    subprocess.run(["bash", "-c", loops["pressa"]], env=env, check=True)
+    back = os.path.join(folder, "small-back")
+    for name in sorted(os.listdir(small))[::97]:
+        sh([tools["unpressa"], os.path.join(out, name + ".prs"), back])
+        if not filecmp(back, os.path.join(small, name)):
+            sys.exit(f"unpressa did not restore the small file {name}")
+    os.remove(back)
+    seconds = {tool: [] for tool in loops}
+    order = list(loops)
+    rng = random.Random()
+    for r in range(rounds):
+        rng.shuffle(order)
+        for tool in order:
+            shutil.rmtree(out, ignore_errors=True)
+            os.mkdir(out)
+            start = time.perf_counter()
+            subprocess.run(["bash", "-c", loops[tool]], env=env, check=True)
+            seconds[tool].append(time.perf_counter() - start)
+        log(f"small files: round {r + 1}/{rounds} done")
+    shutil.rmtree(out, ignore_errors=True)
+    return {tool: statistics.median(v) for tool, v in seconds.items()}, total
 
 
 def machine():
@@ -282,7 +360,9 @@ def main():
     ap.add_argument("--cpu", type=int, default=os.cpu_count() - 2)
     ap.add_argument("--mib", type=int, default=32, help="MiB of each kind")
     ap.add_argument("--scale-gib", type=float, default=5)
-    ap.add_argument("--skip", default="", help="comma-separated: timing,callgrind,micro,scale")
+    ap.add_argument("--small-files", type=int, default=1000, help="files in the small-files run")
+    ap.add_argument("--skip", default="",
+                    help="comma-separated: timing,callgrind,micro,small,scale")
     ap.add_argument("--tools", default="", help="time only these, comma-separated (e.g. "
                     "'unpressa,compress -dc'); the table then shows only their rows")
     args = ap.parse_args()
@@ -294,9 +374,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="pressa-bench-") as folder:
         files = make_corpus(folder, args.mib * MIB)
         streams = make_streams(tools, files, folder)
+        outputs = scratch_outputs(folder)
         os.sched_setaffinity(0, {args.cpu})
         if "timing" not in skip:
-            cmds = commands(tools, files, streams)
+            cmds = commands(tools, files, streams, outputs)
             if args.tools:
                 wanted = args.tools.split(",")
                 cmds = {k: v for k, v in cmds.items() if k[0] in wanted}
@@ -306,7 +387,7 @@ def main():
             print(throughput_table(rate, peak, files, streams), "\n", flush=True)
         if "callgrind" not in skip:
             print("Instructions per byte of original data (callgrind, 4 MiB of each kind):\n")
-            print(callgrind_table(tools, files, folder), "\n", flush=True)
+            print(callgrind_table(tools, files, folder, outputs), "\n", flush=True)
         if "micro" not in skip:
             micro = os.path.join(BUILD, "bench", "lzw_microbench")
             if os.path.exists(micro):
@@ -314,6 +395,17 @@ def main():
                 r = subprocess.run([micro, "--benchmark_min_time=0.5"], capture_output=True,
                                    text=True, check=True)
                 print(r.stdout, flush=True)
+        if "small" not in skip:
+            median, total = small_files(tools, files, folder, args.small_files, args.rounds)
+            print(f"Small files: {args.small_files} files of 1 to 64 KiB ({total / MIB:.1f} MiB, "
+                  "text and executables), one process each from a shell loop (medians of "
+                  f"{args.rounds} interleaved rounds):\n")
+            print("| tool | seconds | files/s | MB/s | ratio to compress |\n|---|---:|---:|---:|---:|")
+            for tool in ("pressa", "compress -b12"):
+                print(f"| {tool} | {median[tool]:.3f} | {args.small_files / median[tool]:.0f} | "
+                      f"{total / 1e6 / median[tool]:.1f} | "
+                      f"{median['compress -b12'] / median[tool]:.2f} |")
+            print(flush=True)
         os.sched_setaffinity(0, set(range(os.cpu_count())))
         if "scale" not in skip:
             print("Memory against the stream's size (peak RSS in KiB, streamed through pipes):\n")

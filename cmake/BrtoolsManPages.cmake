@@ -9,6 +9,13 @@ set(BRTOOLS_MAN_SOURCE_pressa ${PROJECT_SOURCE_DIR}/pressa/pressa.1)
 set(BRTOOLS_MAN_SOURCE_unpressa ${PROJECT_SOURCE_DIR}/pressa/unpressa.1)
 set(BRTOOLS_MAN_SOURCE_setview ${PROJECT_SOURCE_DIR}/setview/setview.1)
 set(BRTOOLS_MAN_SOURCE_faults ${PROJECT_SOURCE_DIR}/faults/faults.1)
+# A folder that generates its pages (to put the version in their footer) names
+# them in BRTOOLS_MAN_PAGE_<program>.
+foreach(program IN LISTS BRTOOLS_PROGRAMS)
+  if(DEFINED BRTOOLS_MAN_PAGE_${program})
+    set(BRTOOLS_MAN_SOURCE_${program} ${BRTOOLS_MAN_PAGE_${program}})
+  endif()
+endforeach()
 
 set(BRTOOLS_BUILT_PROGRAMS "")
 foreach(program IN LISTS BRTOOLS_PROGRAMS)

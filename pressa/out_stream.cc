@@ -3,7 +3,7 @@
 
 #include "file_pair.h"
 
-#include <unistd.h>
+#include <cerrno>
 
 void out_open_fd(OutStream *stream, int fd) {
     stream->used = 0;
@@ -11,6 +11,7 @@ void out_open_fd(OutStream *stream, int fd) {
     stream->drain = nullptr;
     stream->drain_context = nullptr;
     stream->failed = false;
+    stream->error = 0;
     stream->written = 0;
 }
 
@@ -27,20 +28,11 @@ bool out_flush(OutStream *stream) {
                       : stream->drain(stream->drain_context, stream->buffer, stream->used);
         if (ok)
             stream->written += static_cast<int64_t>(stream->used);
-        else
+        else {
             stream->failed = true;
+            stream->error = errno;
+        }
     }
     stream->used = 0;
     return !stream->failed;
-}
-
-bool out_close(OutStream *stream) {
-    bool ok = out_flush(stream);
-    if (stream->fd >= 0) {
-        // The data may only reach the disk now: a failing close is a failed write.
-        if (close(stream->fd) != 0)
-            ok = false;
-        stream->fd = -1;
-    }
-    return ok;
 }

@@ -4,8 +4,9 @@
 // them in once complete) and leave in blocks, to a file descriptor or to a
 // function (tests).
 //
-// A failed write is remembered, never retried; out_flush and out_close report
-// it, so a full disk is not mistaken for success.
+// A failed write is remembered, with its reason, and never retried; out_flush
+// reports it, so a full disk is not mistaken for success. Closing the
+// descriptor is its owner's business.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@ struct OutStream {
     OutDrain drain;      // used when fd is -1
     void *drain_context; // handed to drain
     bool failed;         // a write has failed; nothing more is written
+    int error;           // errno of the failed write
     int64_t written;     // bytes that have left the buffer
 };
 
@@ -31,9 +33,6 @@ void out_open_drain(OutStream *stream, OutDrain drain, void *context);
 
 // Writes out the buffered bytes; false once any write of the stream failed.
 bool out_flush(OutStream *stream);
-
-// Flushes and closes the descriptor (if any); false when anything failed.
-bool out_close(OutStream *stream);
 
 inline void out_put(OutStream *stream, unsigned char byte) {
     if (stream->used == OUT_STREAM_BUFFER_SIZE)

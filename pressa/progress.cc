@@ -1,22 +1,26 @@
 // SPDX-License-Identifier: ISC
 #include "progress.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr double FIRST_DRAW_AFTER = 1.0; // seconds: short runs stay silent
 constexpr double REDRAW_EVERY = 0.25;
+constexpr int DEFAULT_COLUMNS = 80; // when the terminal does not say
+constexpr int MAX_LINE = 200;       // characters of the longest line
 
-bool enabled;     // standard error is a terminal
-const char *name; // the program's name, first on the line
-int64_t total;    // the input's size, or -1
-double started;   // when the run began
-double next_draw; // when the line may be drawn again
-int drawn_width;  // characters on the line now, 0 when none
+bool enabled;                      // standard error is a terminal
+const char *name;                  // the program's name, first on the line
+int64_t total;                     // the input's size, or -1
+double started;                    // when the run began
+double next_draw;                  // when the line may be drawn again
+volatile sig_atomic_t drawn_width; // characters on the line now, 0 when none
 
 double now_seconds() {
     timespec ts{};
@@ -39,18 +43,37 @@ void format_bytes(char *out, std::size_t size, int64_t bytes) {
         std::snprintf(out, size, "%.2f %s", value, units[unit]);
 }
 
+// A line that cannot be drawn is no reason to stop the run.
+void write_to_terminal(const char *bytes, std::size_t count) {
+    ssize_t ignored = write(STDERR_FILENO, bytes, count);
+    (void)ignored;
+}
+
+// The widest line that never wraps: one column short of the terminal's
+// width, since some terminals wrap as soon as the last column is written.
+int usable_width() {
+    winsize size{};
+    int columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col
+                                                                                  : DEFAULT_COLUMNS;
+    return columns > 1 ? columns - 1 : 1;
+}
+
+// Carriage return, the text cut to the line, then blanks over what a longer
+// line left.
 void write_line(const char *text, int length) {
-    // Carriage return, the text, then blanks over what a longer line left.
-    char line[256];
+    int width = usable_width();
+    if (length > width)
+        length = width;
     int pad = drawn_width > length ? drawn_width - length : 0;
-    int n = std::snprintf(line, sizeof line, "\r%s%*s", text, pad, "");
-    if (n > 0) {
-        ssize_t ignored =
-            write(STDERR_FILENO, line,
-                  static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
-                                                            : sizeof line - 1);
-        (void)ignored;
-    }
+    if (pad > width - length)
+        pad = width - length;
+    char line[MAX_LINE + 2];
+    int n = std::snprintf(line, sizeof line, "\r%.*s%*s", length, text, pad, "");
+    if (n > 0)
+        write_to_terminal(line, static_cast<std::size_t>(n) < sizeof line
+                                    ? static_cast<std::size_t>(n)
+                                    : sizeof line - 1);
+    drawn_width = length;
 }
 
 } // namespace
@@ -86,7 +109,7 @@ void progress_update(int64_t bytes_in, int64_t bytes_out) {
     double ratio =
         bytes_in > 0 ? static_cast<double>(bytes_out) / static_cast<double>(bytes_in) : 0;
 
-    char text[200];
+    char text[MAX_LINE];
     int length =
         std::snprintf(text, sizeof text, "%s: %s%s, ratio %.3f, %s/s", name, done, of, ratio, rate);
     if (length < 0)
@@ -94,14 +117,27 @@ void progress_update(int64_t bytes_in, int64_t bytes_out) {
     if (length >= static_cast<int>(sizeof text))
         length = static_cast<int>(sizeof text) - 1;
     write_line(text, length);
-    drawn_width = length;
 }
 
 void progress_end() {
-    if (enabled && drawn_width > 0) {
-        write_line("", 0); // blanks over the whole line
-        ssize_t ignored = write(STDERR_FILENO, "\r", 1);
-        (void)ignored;
-        drawn_width = 0;
+    progress_erase();
+}
+
+void progress_erase() {
+    // Only write(2): this also runs from a signal handler.
+    static const char blanks[] =
+        "\r                                                                "
+        "                                                                ";
+    constexpr int BLANKS = static_cast<int>(sizeof blanks) - 2; // less "\r" and the NUL
+    int left = drawn_width;
+    if (!enabled || left <= 0)
+        return;
+    drawn_width = 0;
+    write_to_terminal(blanks, 1);
+    while (left > 0) {
+        int n = left < BLANKS ? left : BLANKS;
+        write_to_terminal(blanks + 1, static_cast<std::size_t>(n));
+        left -= n;
     }
+    write_to_terminal(blanks, 1);
 }

@@ -4,8 +4,9 @@
 // Nothing is shown unless standard error is a terminal and the run has
 // lasted more than a second; then the line (bytes done, the share of the
 // input when its size is known, the ratio so far, the rate) is redrawn a few
-// times a second, and erased by progress_end. Scripts, pipes and logs see
-// nothing.
+// times a second, cut to the terminal's width so that it never wraps, and
+// erased by progress_end, or by progress_erase when a signal ends the run.
+// Scripts, pipes and logs see nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +19,6 @@ void progress_update(int64_t bytes_in, int64_t bytes_out);
 
 // Erases the line, if one was drawn.
 void progress_end();
+
+// The same, safe to call from a signal handler.
+void progress_erase();

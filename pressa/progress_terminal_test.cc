@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +45,41 @@ TEST(ProgressLine, ShowsTheShareOfAnInputOfKnownSize) {
     t.signal_program(SIGINT);
     t.wait_exit(20);
 }
+
+TEST(ProgressLine, CutToANarrowTerminalSoThatItNeverWraps) {
+    // At 30 columns the whole line ("pressa: 1.43 MiB, ratio 0.001, ...")
+    // would wrap onto a second row, and every redraw after it.
+    testkit::ScratchDir dir;
+    testkit::TmuxTerminal t({"/bin/sh", "-c", slow_pipe_into(pressa, dir.at("out.prs"))},
+                            {.columns = 30});
+    ASSERT_TRUE(t.wait_for_text(" MiB, ratio", 15)) << t.screen();
+    ASSERT_TRUE(t.wait_for_text(" MiB, ratio 0.0", 5)) << t.screen(); // redrawn since
+    auto rows = t.rows();
+    EXPECT_EQ(rows[0].rfind("pressa: ", 0), 0u) << t.screen();
+    EXPECT_LE(rows[0].size(), 29u) << t.screen();
+    EXPECT_EQ(rows[1], "") << t.screen();
+    EXPECT_EQ(t.wait_exit(20), 0);
+    EXPECT_EQ(t.screen().find("pressa:"), std::string::npos) << "the line stays:\n" << t.screen();
+}
+
+class ProgressLineAtASignal : public testing::TestWithParam<int> {};
+
+TEST_P(ProgressLineAtASignal, IsErasedWithTheUnfinishedOutput) {
+    testkit::ScratchDir dir;
+    std::string big = dir.at("big");
+    ASSERT_EQ(truncate(dir.write("big", "").c_str(), 8LL << 30), 0);
+    testkit::TmuxTerminal t({pressa, big, dir.at("big.prs")});
+    ASSERT_TRUE(t.wait_for_text(" of 8.00 GiB (", 15)) << t.screen();
+    t.signal_program(GetParam());
+    EXPECT_EQ(t.wait_exit(20), 128 + GetParam());
+    EXPECT_EQ(t.screen().find("pressa:"), std::string::npos) << "the line stays:\n" << t.screen();
+    EXPECT_EQ(t.cursor().first, 0);
+    EXPECT_FALSE(testkit::file_exists(dir.at("big.prs")));
+}
+
+INSTANTIATE_TEST_SUITE_P(IntTermHup, ProgressLineAtASignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto &p) { return std::string(sigabbrev_np(p.param)); });
 
 TEST(ProgressLine, UnpressaShowsItToo) {
     testkit::ScratchDir dir;

@@ -4,8 +4,10 @@
 //
 // Exit codes: 0 done; 1 usage; 2 the input cannot be opened; 3 the output
 // cannot be opened (or is the input itself); 4 reading the input or writing
-// the output failed; 5 the input is not a valid compressed stream (the
-// partial output is then removed). Messages go to standard output.
+// the output failed; 5 the input is not a valid compressed stream (nothing
+// of the output is then left). Messages go to standard output; when standard
+// error is a terminal, a line there says why a file could not be used.
+// `unpressa --version` alone prints the build's version.
 #pragma once
 
 int unpressa_main(int argc, char **argv);

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: ISC
+// Why a run failed, told at a terminal: each failure's fixed message on
+// standard output is followed, when standard error is a terminal, by one line
+// there with the file and the system's reason; with standard error to a pipe
+// nothing is added. And --version.
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/tty/tmux_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+using testkit::read_file;
+
+const std::string pressa = PRESSA_EXE;
+const std::string unpressa = UNPRESSA_EXE;
+const std::string setpriv = "/usr/bin/setpriv";
+
+struct ReasonCase {
+    const char *name;
+    std::string program;
+    std::vector<std::string> args;
+    bool as_nobody; // run as an ordinary user, who may not read "secret"
+    std::string out;
+    int exit_code;
+    std::string reason; // the line added on a terminal's standard error
+    friend void PrintTo(const ReasonCase &c, std::ostream *os) { *os << c.name; }
+};
+
+// The files every case may name.
+void make_files(const testkit::ScratchDir &dir) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    dir.write("in.txt", "some text to compress\n");
+    dir.write("bad.prs", "\x0b\x61");
+    dir.write("good.prs", std::string("\x0c\x61\x00", 3)); // "a"
+    ASSERT_EQ(chmod(dir.write("secret", "private").c_str(), 0600), 0);
+    ASSERT_EQ(mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    dir.mkdir("folder");
+}
+
+bool can_run_as_nobody() {
+    return geteuid() == 0 && access(setpriv.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> command_line(const ReasonCase &c) {
+    std::vector<std::string> argv;
+    if (c.as_nobody)
+        argv = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    argv.push_back(c.program);
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    return argv;
+}
+
+class FailureReason : public testing::TestWithParam<ReasonCase> {};
+
+TEST_P(FailureReason, IsToldOnATerminalsStandardError) {
+    const ReasonCase &c = GetParam();
+    if (c.as_nobody && !can_run_as_nobody())
+        GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    testkit::ScratchDir dir, logs;
+    make_files(dir);
+    // Standard output to a file, so that the pane shows standard error alone.
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     "exec \"$0\" \"$@\" > '" + logs.at("out") + "'"};
+    for (const auto &a : command_line(c))
+        argv.push_back(a);
+    testkit::TmuxTerminal t(argv, {.cwd = dir.path()});
+    EXPECT_EQ(t.wait_exit(20), c.exit_code);
+    EXPECT_EQ(read_file(logs.at("out")), c.out);
+    EXPECT_TRUE(t.wait_for_text(c.reason, 10)) << t.screen();
+    t.wait_until_quiet();
+    auto rows = t.rows();
+    EXPECT_EQ(rows[0], c.reason) << t.screen();
+    EXPECT_EQ(rows[1], "") << t.screen();
+}
+
+TEST_P(FailureReason, IsNotAddedWhenStandardErrorIsAPipe) {
+    const ReasonCase &c = GetParam();
+    if (c.as_nobody && !can_run_as_nobody())
+        GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    testkit::ScratchDir dir;
+    make_files(dir);
+    std::vector<std::string> argv = command_line(c);
+    auto r = testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, FailureReason,
+    testing::Values(ReasonCase{"missing_input",
+                               pressa,
+                               {"nope.txt", "out"},
+                               false,
+                               "Unable to open file <nope.txt> for input.\n",
+                               2,
+                               "pressa: nope.txt: No such file or directory"},
+                    ReasonCase{"unreadable_input",
+                               pressa,
+                               {"secret", "out"},
+                               true,
+                               "Unable to open file <secret> for input.\n",
+                               2,
+                               "pressa: secret: Permission denied"},
+                    ReasonCase{"directory_input",
+                               pressa,
+                               {"folder", "out"},
+                               false,
+                               "Unable to open file <folder> for input.\n",
+                               2,
+                               "pressa: folder: Is a directory"},
+                    ReasonCase{"read_fails",
+                               pressa,
+                               {"/proc/self/mem", "out"},
+                               false,
+                               "Unable to read file </proc/self/mem>.\n",
+                               4,
+                               "pressa: /proc/self/mem: Input/output error"},
+                    ReasonCase{"output_in_missing_directory",
+                               pressa,
+                               {"in.txt", "no/dir/out"},
+                               false,
+                               "Unable to open file <no/dir/out> for output.\n",
+                               3,
+                               "pressa: no/dir/out: No such file or directory"},
+                    ReasonCase{"output_is_the_input",
+                               pressa,
+                               {"in.txt", "./in.txt"},
+                               false,
+                               "Unable to open file <./in.txt> for output.\n",
+                               3,
+                               "pressa: ./in.txt: the same file as the input"},
+                    ReasonCase{"output_may_not_be_made",
+                               pressa,
+                               {"in.txt", "out"},
+                               true,
+                               "Unable to open file <out> for output.\n",
+                               3,
+                               "pressa: out: Permission denied"},
+                    ReasonCase{"disk_full",
+                               pressa,
+                               {"in.txt", "full"},
+                               false,
+                               "Unable to write file <full>.\n",
+                               4,
+                               "pressa: full: No space left on device"},
+                    // A name is shown, never obeyed: its control characters become '?'.
+                    ReasonCase{"name_with_control_characters",
+                               pressa,
+                               {"a\x1b[2Jb", "out"},
+                               false,
+                               "Unable to open file <a\x1b[2Jb> for input.\n",
+                               2,
+                               "pressa: a?[2Jb: No such file or directory"},
+                    ReasonCase{"un_missing_input",
+                               unpressa,
+                               {"nope.prs", "out"},
+                               false,
+                               "Unable to open file <nope.prs> for input.\n",
+                               2,
+                               "unpressa: nope.prs: No such file or directory"},
+                    ReasonCase{"un_unreadable_input",
+                               unpressa,
+                               {"secret", "out"},
+                               true,
+                               "Unable to open file <secret> for input.\n",
+                               2,
+                               "unpressa: secret: Permission denied"},
+                    ReasonCase{"un_read_fails",
+                               unpressa,
+                               {"/proc/self/mem", "out"},
+                               false,
+                               "Unable to read file </proc/self/mem>.\n",
+                               4,
+                               "unpressa: /proc/self/mem: Input/output error"},
+                    ReasonCase{"un_output_is_a_directory",
+                               unpressa,
+                               {"good.prs", "folder"},
+                               false,
+                               "Unable to open file <folder> for output.\n",
+                               3,
+                               "unpressa: folder: Is a directory"},
+                    ReasonCase{"un_output_may_not_be_made",
+                               unpressa,
+                               {"good.prs", "out"},
+                               true,
+                               "Unable to open file <out> for output.\n",
+                               3,
+                               "unpressa: out: Permission denied"},
+                    ReasonCase{"un_disk_full",
+                               unpressa,
+                               {"good.prs", "full"},
+                               false,
+                               "Unable to write file <full>.\n",
+                               4,
+                               "unpressa: full: No space left on device"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(FailureReason, ADamagedStreamAddsNothing) {
+    // Its message already says what is wrong with it.
+    testkit::ScratchDir dir, logs;
+    make_files(dir);
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + logs.at("out") + "'",
+                             unpressa, "bad.prs", "out"},
+                            {.cwd = dir.path()});
+    EXPECT_EQ(t.wait_exit(20), 5);
+    t.wait_until_quiet();
+    EXPECT_EQ(read_file(logs.at("out")), "File <bad.prs> is not a valid compressed stream: its "
+                                         "first byte is not the header byte 0x0C.\n");
+    EXPECT_EQ(t.screen().find_first_not_of('\n'), std::string::npos) << t.screen();
+}
+
+TEST(Version, IsTheOnlyArgumentAndNamesTheBuild) {
+    for (const std::string &program : {pressa, unpressa}) {
+        std::string name = program.substr(program.rfind('/') + 1);
+        auto r = testkit::run(program, {"--version"});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, name + " (brimstar-lan-tools) " BRTOOLS_EXPECTED_VERSION "\n");
+        EXPECT_EQ(r.err, "");
+
+        // With a second argument it is a file name, as it always was.
+        testkit::ScratchDir dir;
+        r = testkit::run(program, {"--version", "out"}, {.cwd = dir.path()});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.out, "Unable to open file <--version> for input.\n");
+    }
+}
+
+} // namespace

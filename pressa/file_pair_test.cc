@@ -1,0 +1,563 @@
+// SPDX-License-Identifier: ISC
+// What pressa and unpressa leave behind when a run fails or is stopped: never
+// a file that looks good, never harm to a file that was there, and nothing
+// removed that they did not create. The built executables are run in scratch
+// folders, killed by signals, held to file-size limits and small filesystems,
+// and pointed at links, devices, FIFOs and descriptors.
+#include "lzw_test_support.h"
+
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using testkit::read_file;
+
+const std::string pressa = PRESSA_EXE;
+const std::string unpressa = UNPRESSA_EXE;
+
+// Every name in a folder, hidden ones included.
+std::set<std::string> names_in(const std::string &dir) {
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct stat stat_of(const std::string &path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path << ": " << std::strerror(errno);
+    return info;
+}
+
+struct LaunchOptions {
+    std::string cwd;
+    rlim_t file_size_limit = RLIM_INFINITY;
+    mode_t umask_bits = 022;
+    bool stdin_pipe = false;     // stdin from a pipe the test writes to
+    bool hangup_ignored = false; // started as nohup starts it
+};
+
+// A program started in the background, to be fed, signalled and waited for.
+// Its standard output and error go to log, a file outside the folder it
+// works in.
+class Child {
+  public:
+    Child(const std::string &program, const std::vector<std::string> &args,
+          const LaunchOptions &options, const std::string &log) {
+        int in[2] = {-1, -1};
+        if (options.stdin_pipe && pipe2(in, O_CLOEXEC) != 0)
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        std::vector<std::string> argv_store{program};
+        argv_store.insert(argv_store.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        argv.reserve(argv_store.size() + 1);
+        for (auto &a : argv_store)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The test runner may ignore SIGPIPE; the program starts as from
+            // a shell, with every signal at its default.
+            for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+                ::signal(signo, SIG_DFL);
+            if (options.hangup_ignored)
+                ::signal(SIGHUP, SIG_IGN);
+            rlimit limit{options.file_size_limit, options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            umask(options.umask_bits);
+            int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(log_fd, 1);
+            dup2(log_fd, 2);
+            if (options.stdin_pipe)
+                dup2(in[0], 0);
+            if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
+                _exit(126);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        if (options.stdin_pipe) {
+            close(in[0]);
+            feed_ = in[1];
+        }
+    }
+    ~Child() {
+        close_input();
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    void feed(const std::string &bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = write(feed_, bytes.data() + done, bytes.size() - done);
+            ASSERT_GT(n, 0) << std::strerror(errno);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    void close_input() {
+        if (feed_ >= 0)
+            close(feed_);
+        feed_ = -1;
+    }
+    void send(int signo) { kill(pid_, signo); }
+    // The wait status.
+    int wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int feed_ = -1;
+    bool waited_ = false;
+};
+
+// Waits until a temporary file beside out_name holds some bytes: the run has
+// written some of its output.
+bool partial_output_appears(const std::string &dir, const std::string &out_name) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string prefix = "." + out_name + ".";
+        for (const auto &name : names_in(dir)) {
+            std::string path = dir;
+            path.append("/").append(name);
+            struct stat info {};
+            if (name.rfind(prefix, 0) == 0 && stat(path.c_str(), &info) == 0 && info.st_size > 0)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Data and streams large enough that either program has written some of
+// its output long before it has read all of its input.
+const std::string &sample_data() {
+    static const std::string data = lzw_test::random_bytes(600000, 5);
+    return data;
+}
+const std::string &sample_stream() {
+    static const std::string stream = lzw_test::encode(sample_data());
+    return stream;
+}
+// The sample stream with its last byte spoiled: found damaged only once a
+// good deal of the output has been written.
+std::string damaged_at_the_end() {
+    std::string s = sample_stream();
+    s.back() = '\xff';
+    return s;
+}
+
+struct SignalCase {
+    const char *name;
+    int signo;
+    bool unpacking;      // unpressa on a stream, else pressa on data
+    bool output_existed; // an earlier file of the output's name
+    friend void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class StoppedBySignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
+    const SignalCase &c = GetParam();
+    testkit::ScratchDir dir, logs;
+    if (c.output_existed)
+        dir.write("out", "earlier contents");
+    auto before = names_in(dir.path());
+
+    Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
+                {.cwd = dir.path(), .stdin_pipe = true}, logs.at("log"));
+    // Everything but the last bytes, and the input kept open: the run waits.
+    const std::string &input = c.unpacking ? sample_stream() : sample_data();
+    child.feed(input.substr(0, input.size() - 10));
+    ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
+    child.send(c.signo);
+    int status = child.wait();
+
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), c.signo);
+    EXPECT_EQ(names_in(dir.path()), before);
+    if (c.output_existed) {
+        EXPECT_EQ(read_file(dir.at("out")), "earlier contents");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal,
+                         testing::Values(SignalCase{"pressa_int_new", SIGINT, false, false},
+                                         SignalCase{"pressa_term_existing", SIGTERM, false, true},
+                                         SignalCase{"pressa_hup_new", SIGHUP, false, false},
+                                         SignalCase{"pressa_pipe_existing", SIGPIPE, false, true},
+                                         SignalCase{"unpressa_int_existing", SIGINT, true, true},
+                                         SignalCase{"unpressa_term_new", SIGTERM, true, false},
+                                         SignalCase{"unpressa_hup_existing", SIGHUP, true, true},
+                                         SignalCase{"unpressa_pipe_new", SIGPIPE, true, false}),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+TEST(StoppedBySignal, AnIgnoredHangupStaysIgnored) {
+    // nohup starts a run with SIGHUP ignored: it must then run to its end.
+    testkit::ScratchDir dir, logs;
+    Child child(pressa, {"/dev/stdin", "out"},
+                {.cwd = dir.path(), .stdin_pipe = true, .hangup_ignored = true}, logs.at("log"));
+    child.feed(sample_data().substr(0, 300000));
+    ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
+    child.send(SIGHUP);
+    child.feed(sample_data().substr(300000));
+    child.close_input();
+    EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
+    EXPECT_TRUE(read_file(dir.at("out")) == sample_stream());
+}
+
+struct FailureCase {
+    const char *name;
+    bool unpacking;
+    bool output_existed;
+    friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class WriteFails : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(WriteFails, AtAFileSizeLimitNothingIsLeftAndTheExistingFileStays) {
+    const FailureCase &c = GetParam();
+    testkit::ScratchDir dir, logs;
+    dir.write("in", c.unpacking ? sample_stream() : sample_data());
+    if (c.output_existed)
+        dir.write("out", "earlier contents");
+    auto before = names_in(dir.path());
+
+    Child child(c.unpacking ? unpressa : pressa, {"in", "out"},
+                {.cwd = dir.path(), .file_size_limit = 100000}, logs.at("log"));
+    int status = child.wait();
+
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    EXPECT_EQ(read_file(logs.at("log")), "Unable to write file <out>.\n");
+    EXPECT_EQ(names_in(dir.path()), before);
+    if (c.output_existed) {
+        EXPECT_EQ(read_file(dir.at("out")), "earlier contents");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, WriteFails,
+                         testing::Values(FailureCase{"pressa_new", false, false},
+                                         FailureCase{"pressa_existing", false, true},
+                                         FailureCase{"unpressa_new", true, false},
+                                         FailureCase{"unpressa_existing", true, true}),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+// A tmpfs of its own, for a disk that fills up; skipped where the tests may
+// not mount one.
+class SmallFilesystem {
+  public:
+    SmallFilesystem(const testkit::ScratchDir &dir, const std::string &options)
+        : path_(dir.mkdir("small")) {
+        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallFilesystem() {
+        if (mounted_)
+            umount2(path_.c_str(), MNT_DETACH);
+    }
+    SmallFilesystem(const SmallFilesystem &) = delete;
+    SmallFilesystem &operator=(const SmallFilesystem &) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string &path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool mounted_;
+};
+
+TEST(FullDisk, AFailedWriteOrNoRoomForANewFileLeavesTheOldOutput) {
+    struct Case {
+        const char *options; // of the tmpfs
+        int exit_code;
+        const char *message;
+    };
+    const Case cases[] = {
+        // Room for the old output, not for the new one.
+        {"size=64k", 4, "Unable to write file <small/out>.\n"},
+        // No inode left for a temporary file.
+        {"size=1m,nr_inodes=2", 3, "Unable to open file <small/out> for output.\n"},
+    };
+    for (const Case &c : cases)
+        for (const std::string &program : {pressa, unpressa}) {
+            SCOPED_TRACE(std::string(c.options) + " " + program);
+            testkit::ScratchDir dir;
+            SmallFilesystem small(dir, c.options);
+            if (!small.mounted())
+                GTEST_SKIP() << "cannot mount a tmpfs here";
+            dir.write("in", program == pressa ? sample_data() : sample_stream());
+            dir.write("small/out", "earlier contents");
+            auto r = testkit::run(program, {"in", "small/out"}, {.cwd = dir.path()});
+            EXPECT_EQ(r.exit_code, c.exit_code);
+            EXPECT_EQ(r.out, c.message);
+            EXPECT_EQ(names_in(small.path()), std::set<std::string>{"out"});
+            EXPECT_EQ(read_file(dir.at("small/out")), "earlier contents");
+        }
+}
+
+TEST(Unpressa, ADamagedStreamLeavesAnExistingOutputAsItWas) {
+    struct Case {
+        const char *name;
+        std::string stream;
+    };
+    const Case cases[] = {
+        {"not a stream at all", "other data, no stream"},
+        {"empty", ""},
+        {"a bad first code", std::string("\x0c\xff\xff", 3)},
+        {"damaged after much has been restored", damaged_at_the_end()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::ScratchDir dir;
+        dir.write("in.prs", c.stream);
+        dir.write("existing.txt", "precious");
+        auto r = testkit::run(unpressa, {"in.prs", "existing.txt"}, {.cwd = dir.path()});
+        EXPECT_EQ(r.exit_code, 5);
+        EXPECT_EQ(r.out.rfind("File <in.prs> is not a valid compressed stream: ", 0), 0u) << r.out;
+        EXPECT_EQ(read_file(dir.at("existing.txt")), "precious");
+        EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.prs", "existing.txt"}));
+    }
+}
+
+TEST(SymbolicLinkOutput, StaysALinkAndItsTargetIsReplacedOnlyOnSuccess) {
+    testkit::ScratchDir dir;
+    dir.write("good.prs", sample_stream());
+    dir.write("bad.prs", damaged_at_the_end());
+    dir.write("files/target", "earlier contents");
+    // A chain of relative links, one of them through another folder.
+    ASSERT_EQ(symlink("files/target", dir.at("link").c_str()), 0);
+    ASSERT_EQ(symlink("../link", dir.mkdir("links").append("/chain").c_str()), 0);
+
+    for (const char *out : {"link", "links/chain"}) {
+        SCOPED_TRACE(out);
+        auto r = testkit::run(unpressa, {"bad.prs", out}, {.cwd = dir.path()});
+        EXPECT_EQ(r.exit_code, 5);
+        EXPECT_TRUE(S_ISLNK(stat_of(dir.at("link")).st_mode));
+        EXPECT_TRUE(S_ISLNK(stat_of(dir.at("links/chain")).st_mode));
+        EXPECT_EQ(read_file(dir.at("files/target")), "earlier contents");
+        EXPECT_EQ(names_in(dir.at("files")), std::set<std::string>{"target"});
+    }
+
+    auto r = testkit::run(unpressa, {"good.prs", "links/chain"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(S_ISLNK(stat_of(dir.at("link")).st_mode));
+    EXPECT_TRUE(read_file(dir.at("files/target")) == sample_data());
+    EXPECT_EQ(names_in(dir.at("files")), std::set<std::string>{"target"});
+    EXPECT_EQ(names_in(dir.at("links")), std::set<std::string>{"chain"});
+
+    // A link to nothing yet: the file it names is made.
+    ASSERT_EQ(symlink("files/new", dir.at("dangling").c_str()), 0);
+    r = testkit::run(pressa, {"files/target", "dangling"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(S_ISLNK(stat_of(dir.at("dangling")).st_mode));
+    EXPECT_TRUE(read_file(dir.at("files/new")) == sample_stream());
+}
+
+TEST(DeviceAndFifoOutput, WrittenThroughAndNeverRemoved) {
+    testkit::ScratchDir dir;
+    dir.write("in", sample_data());
+    dir.write("bad.prs", damaged_at_the_end());
+    ASSERT_EQ(mknod(dir.at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0644), 0);
+
+    struct Case {
+        const std::string &program;
+        const char *in;
+        const char *out;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {pressa, "in", "null", 0},        {unpressa, "bad.prs", "null", 5},
+        {pressa, "in", "full", 4},        {unpressa, "bad.prs", "full", 4},
+        {unpressa, "bad.prs", "fifo", 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.in) + " " + c.out);
+        // A FIFO's reader, as a shell pipeline would have it.
+        std::thread reader;
+        if (std::string(c.out) == "fifo")
+            reader = std::thread([&] { read_file(dir.at("fifo")); });
+        auto r = testkit::run(c.program, {c.in, c.out}, {.cwd = dir.path()});
+        if (reader.joinable())
+            reader.join();
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+        struct stat info = stat_of(dir.at(c.out));
+        EXPECT_TRUE(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+        EXPECT_EQ(names_in(dir.path()),
+                  (std::set<std::string>{"in", "bad.prs", "null", "full", "fifo"}));
+    }
+}
+
+TEST(DescriptorOutput, WrittenThroughWithoutTruncatingOrRemovingWhatItLeadsTo) {
+    // A scratch link to the program's own standard output stands for
+    // /dev/stdout, which is such a link too.
+    testkit::ScratchDir dir;
+    dir.write("in", sample_data());
+    dir.write("good.prs", sample_stream());
+    dir.write("bad.prs", damaged_at_the_end());
+    ASSERT_EQ(symlink("/proc/self/fd/1", dir.at("stdout").c_str()), 0);
+    auto sh = [&](const std::string &command) {
+        return testkit::run("/bin/sh", {"-c", command},
+                            {.cwd = dir.path(), .env_set = {"U=" + unpressa, "P=" + pressa}});
+    };
+
+    // Appends, as the shell's >> asks.
+    dir.write("all", "start\n");
+    auto r = sh("\"$U\" good.prs stdout >> all");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("all")) == "start\n" + sample_data());
+
+    // Through /proc/self/fd/N itself: the file is neither truncated nor
+    // replaced; the stream goes over its start.
+    dir.write("long", std::string(sample_stream().size() + 5, 'x'));
+    ino_t inode = stat_of(dir.at("long")).st_ino;
+    r = sh("\"$P\" in /proc/self/fd/3 3<>long");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(stat_of(dir.at("long")).st_ino, inode);
+    EXPECT_TRUE(read_file(dir.at("long")) == sample_stream() + "xxxxx");
+
+    // A damaged stream: what the descriptor leads to is never removed.
+    r = sh("\"$U\" bad.prs stdout > restored");
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_TRUE(testkit::file_exists(dir.at("restored")));
+    EXPECT_TRUE(S_ISLNK(stat_of(dir.at("stdout")).st_mode));
+
+    // A descriptor that leads to the input is the input.
+    dir.write("data", "precious data");
+    r = sh("\"$P\" data /proc/self/fd/3 3>> data");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.out, "Unable to open file </proc/self/fd/3> for output.\n");
+    EXPECT_EQ(read_file(dir.at("data")), "precious data");
+
+    // A descriptor that is not open for writing cannot take the output.
+    r = sh("\"$P\" in /proc/self/fd/0 < data");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(read_file(dir.at("data")), "precious data");
+}
+
+TEST(HardLinkedOutput, IsWrittenInPlaceAndCutToNothingOnFailure) {
+    testkit::ScratchDir dir;
+    dir.write("good.prs", sample_stream());
+    dir.write("bad.prs", damaged_at_the_end());
+    dir.write("out", "earlier contents");
+    ASSERT_EQ(link(dir.at("out").c_str(), dir.at("other").c_str()), 0);
+
+    auto r = testkit::run(unpressa, {"good.prs", "out"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(stat_of(dir.at("out")).st_ino, stat_of(dir.at("other")).st_ino);
+    EXPECT_TRUE(read_file(dir.at("other")) == sample_data());
+
+    // What was restored before the damage must not pass for the file.
+    r = testkit::run(unpressa, {"bad.prs", "out"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(stat_of(dir.at("other")).st_nlink, 2u);
+    EXPECT_EQ(stat_of(dir.at("other")).st_size, 0);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"good.prs", "bad.prs", "out", "other"}));
+}
+
+TEST(OutputPermissions, AreTheInputsWithoutSpecialBits) {
+    struct Case {
+        mode_t input;
+        mode_t output;
+    };
+    const Case cases[] = {{0600, 0600}, {0640, 0640},  {0644, 0644},
+                          {0444, 0444}, {04755, 0755}, {03775, 0775}};
+    for (const Case &c : cases)
+        for (const std::string &program : {pressa, unpressa}) {
+            SCOPED_TRACE(testing::Message() << std::oct << c.input << " " << program);
+            testkit::ScratchDir dir, logs;
+            std::string in = dir.write("in", program == pressa ? sample_data() : sample_stream());
+            ASSERT_EQ(chmod(in.c_str(), c.input), 0);
+            dir.write("old", "earlier contents");
+            // A wide umask: the bits are the input's, not the umask's.
+            for (const char *out : {"new", "old"}) {
+                Child child(program, {"in", out}, {.cwd = dir.path(), .umask_bits = 077},
+                            logs.at("log"));
+                int status = child.wait();
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    << read_file(logs.at("log"));
+                EXPECT_EQ(stat_of(dir.at(out)).st_mode & 07777, c.output) << out;
+            }
+        }
+
+    // From a pipe: the usual 0666 less the umask.
+    testkit::ScratchDir dir, logs;
+    Child child(pressa, {"/dev/stdin", "out"},
+                {.cwd = dir.path(), .umask_bits = 027, .stdin_pipe = true}, logs.at("log"));
+    child.feed("some data");
+    child.close_input();
+    EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
+    EXPECT_EQ(stat_of(dir.at("out")).st_mode & 07777, 0640u);
+}
+
+// As an ordinary user (nobody), where a directory or a file may not be
+// written; skipped unless the tests run as root with setpriv at hand.
+TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    testkit::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    std::string in = dir.write("in", sample_data());
+    std::string good = dir.write("good.prs", sample_stream());
+    std::string bad = dir.write("bad.prs", damaged_at_the_end());
+    std::string closed = dir.mkdir("closed");
+    std::string readonly = dir.write("closed/readonly", "earlier contents");
+    std::string writable = dir.write("closed/writable", "earlier contents");
+    for (const std::string &file : {in, good, bad})
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(readonly.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(writable.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(closed.c_str(), 0755), 0); // nobody may not create files here
+    auto as_nobody = [&](const std::string &program, const std::string &from,
+                         const std::string &to) {
+        return testkit::run("/usr/bin/setpriv",
+                            {"--reuid=65534", "--regid=65534", "--clear-groups", program, from, to},
+                            {.cwd = dir.path()});
+    };
+
+    auto r = as_nobody(pressa, "in", "closed/readonly");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.out, "Unable to open file <closed/readonly> for output.\n");
+    EXPECT_EQ(read_file(readonly), "earlier contents");
+
+    ino_t inode = stat_of(writable).st_ino;
+    r = as_nobody(unpressa, "good.prs", "closed/writable");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(stat_of(writable).st_ino, inode);
+    EXPECT_TRUE(read_file(writable) == sample_data());
+
+    r = as_nobody(unpressa, "bad.prs", "closed/writable");
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(stat_of(writable).st_size, 0);
+
+    r = as_nobody(pressa, "in", "new");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in", "good.prs", "bad.prs", "closed"}));
+    EXPECT_EQ(names_in(closed), (std::set<std::string>{"readonly", "writable"}));
+}
+
+} // namespace
