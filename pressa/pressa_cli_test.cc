@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +39,12 @@ TEST_P(CommandLine, MessageAndExitCode) {
     dir.write("in.txt", "some text to compress\n");
     dir.write("kept.prs", "old contents");
     dir.write("bad.prs", "\x0b\x61");
-    auto r = testkit::run(GetParam().program, GetParam().args, {.cwd = dir.path()});
+    // A full disk of the test's own, not the system's /dev/full.
+    const auto &args = GetParam().args;
+    if (std::find(args.begin(), args.end(), "full") != args.end() &&
+        mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    auto r = testkit::run(GetParam().program, args, {.cwd = dir.path()});
     EXPECT_EQ(r.out, GetParam().out);
     EXPECT_EQ(r.exit_code, GetParam().exit_code);
     EXPECT_EQ(read_file(dir.at("kept.prs")), "old contents") << "an existing file was touched";
@@ -68,11 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"kept.prs", "./kept.prs"},
                 "Unable to open file <./kept.prs> for output.\n",
                 3},
-        CliCase{"write_fails",
-                pressa,
-                {"in.txt", "/dev/full"},
-                "Unable to write file </dev/full>.\n",
-                4},
+        CliCase{"write_fails", pressa, {"in.txt", "full"}, "Unable to write file <full>.\n", 4},
         CliCase{"read_fails",
                 pressa,
                 {"/proc/self/mem", "out.prs"},
@@ -172,14 +176,17 @@ TEST(Pressa, SameStreamAsTheReferenceThroughFilesAndPipes) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(read_file(dir.at("in.prs")) == want);
 
-    // Both programs between pipes, as in a shell pipeline.
+    // Both programs between pipes, as in a shell pipeline; their standard
+    // output named through a link of the test's own, not the system's
+    // /dev/stdout.
+    ASSERT_EQ(symlink("/proc/self/fd/1", dir.at("stdout").c_str()), 0);
     r = testkit::run("/bin/sh",
-                     {"-c", "cat in.bin | " + pressa + " /dev/stdin /dev/stdout | cat >piped.prs"},
+                     {"-c", "cat in.bin | " + pressa + " /dev/stdin stdout | cat >piped.prs"},
                      {.cwd = dir.path()});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(read_file(dir.at("piped.prs")) == want);
     r = testkit::run("/bin/sh",
-                     {"-c", "cat in.prs | " + unpressa + " /dev/stdin /dev/stdout | cat >back.bin"},
+                     {"-c", "cat in.prs | " + unpressa + " /dev/stdin stdout | cat >back.bin"},
                      {.cwd = dir.path()});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(read_file(dir.at("back.bin")) == input);
@@ -211,9 +218,11 @@ TEST(Unpressa, DamagedStreamLeavesNoOutputAndWriteFailureIsReported) {
     EXPECT_NE(r.out.find("File <cut.prs> is not a valid compressed stream: "), std::string::npos);
     EXPECT_FALSE(testkit::file_exists(dir.at("out")));
 
-    r = testkit::run(unpressa, {"good.prs", "/dev/full"}, {.cwd = dir.path()});
+    if (mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    r = testkit::run(unpressa, {"good.prs", "full"}, {.cwd = dir.path()});
     EXPECT_EQ(r.exit_code, 4);
-    EXPECT_EQ(r.out, "Unable to write file </dev/full>.\n");
+    EXPECT_EQ(r.out, "Unable to write file <full>.\n");
 }
 
 } // namespace
