@@ -13,8 +13,6 @@
 
 namespace testkit {
 
-namespace {
-
 void pause_briefly() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
@@ -24,8 +22,6 @@ std::string trim_newline(std::string s) {
         s.pop_back();
     return s;
 }
-
-} // namespace
 
 std::string shell_quote(const std::string &s) {
     std::string out = "'";

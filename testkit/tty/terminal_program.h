@@ -59,4 +59,10 @@ class TerminalProgram {
 // Quotes a word for /bin/sh.
 std::string shell_quote(const std::string &s);
 
+// The pause between two looks at a terminal that is still changing.
+void pause_briefly();
+
+// The text without the line end (LF, CR LF) that a command's output ends in.
+std::string trim_newline(std::string s);
+
 } // namespace testkit

@@ -16,20 +16,6 @@
 
 namespace testkit {
 
-namespace {
-
-void pause_briefly() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
-std::string trim_newline(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
-
-} // namespace
-
 TmuxTerminal::TmuxTerminal(const std::vector<std::string> &argv, const TerminalOptions &options) {
     socket_ = dir() + "/socket";
     target_ = "t:0.0";
