@@ -4,6 +4,7 @@
 // for every message: nothing is kept between lookups.
 #include "faults.h"
 
+#include "brtools_config_dir.h"
 #include "fil.h"
 #include "str.h"
 #include "terminal.h"
@@ -34,15 +35,23 @@ const char empty_text[] = "";
     faults_exit(FAULTS_EXIT_CATALOGUE);
 }
 
-// Opens init.err in the program's directory, as a file and whole: never by
-// a cut path, which would name a catalogue somewhere else.
-int16_t open_catalogue() {
-    if (!directory_whole)
-        return FIL_PATH_NOT_FOUND;
-    int n = std::snprintf(init_err_path, sizeof init_err_path, "%s/init.err", directory);
+// Opens init.err in the directory, as a file and whole: never by a cut
+// path, which would name a catalogue somewhere else.
+int16_t open_catalogue_in(const char *where) {
+    int n = std::snprintf(init_err_path, sizeof init_err_path, "%s/init.err", where);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof init_err_path)
         return FIL_PATH_NOT_FOUND;
     return fil_open(init_err_path, FIL_READ_DENY_NONE);
+}
+
+// The catalogue in the program's directory; when it cannot be opened there
+// (a program path too long to keep counts so too), the one in the system
+// configuration directory.
+int16_t open_catalogue() {
+    int16_t handle = directory_whole ? open_catalogue_in(directory) : FIL_PATH_NOT_FOUND;
+    if (handle < 0)
+        handle = open_catalogue_in(BRTOOLS_CONFIG_DIR);
+    return handle;
 }
 
 } // namespace

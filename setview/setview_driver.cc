@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "setview_driver.h"
 
+#include "brtools_config_dir.h"
 #include "codepage_text.h"
 #include "dosenv_descriptors.h"
 #include "inilib.h"
@@ -21,6 +22,8 @@ bool JsonWanted = false;               // -json was given: a JSON document inste
 std::int16_t ReadMode = Merged;        // OneFile once a file is named
 
 char ProgramDirectory[INI_NAME_SIZE]; // the library keeps a reference to it
+char ConfigDirectory[INI_NAME_SIZE];  // the system configuration directory, with its "/"
+bool InConfigDirectory = false;       // the installation is looked for there, not beside us
 IniFixedPart FixedPart;               // left as it is (zero) when it cannot be read
 BitFontRecord Font;
 OutputDevRecord Device;
@@ -66,6 +69,24 @@ int Finish(int status) {
         return -1;
     }
     return status;
+}
+
+// Tells the library where the installation's files are: beside the program,
+// or, when neither BRNET.INI nor BRSINGLE.INI is there, in the system
+// configuration directory, which then takes the program directory's place
+// for the whole run, so that an installation is never made of files from
+// both places. A named file is opened as it is named.
+void SetInstallationDirectory() {
+    SetIniDirectory(ProgramDirectory);
+    if (IniFileArgument != nullptr || IniInstallationIn(ProgramDirectory))
+        return;
+    int n = std::snprintf(ConfigDirectory, sizeof ConfigDirectory, "%s/", BRTOOLS_CONFIG_DIR);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof ConfigDirectory) {
+        ConfigDirectory[0] = '\0';
+        return;
+    }
+    SetIniDirectory(ConfigDirectory);
+    InConfigDirectory = true;
 }
 
 } // namespace
@@ -165,7 +186,7 @@ int RunAsJson(int argc, char **argv) {
     if (result != 0) {
         JsonExtractPathFailure(program, result);
     } else {
-        SetIniDirectory(ProgramDirectory);
+        SetInstallationDirectory();
         const bool named = IniFileArgument != nullptr;
         result = named ? OpenOneIniFile(IniFileArgument) : OpenIniFile();
         if (result != 0)
@@ -210,7 +231,7 @@ int SetviewMain(int argc, char **argv) {
         PagedPrintf("Error in: ExtractPath( %s )", program);
         return Finish(-1);
     }
-    SetIniDirectory(ProgramDirectory);
+    SetInstallationDirectory();
 
     std::int16_t result =
         IniFileArgument != nullptr ? OpenOneIniFile(IniFileArgument) : OpenIniFile();
