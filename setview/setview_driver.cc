@@ -6,9 +6,12 @@
 #include "dosenv_descriptors.h"
 #include "inilib.h"
 #include "json_report.h"
+#include "open_reason.h"
 #include "paged_printf.h"
 #include "program_path.h"
 #include "settings_report.h"
+
+#include "brtools_version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -87,6 +90,14 @@ void SetInstallationDirectory() {
     }
     SetIniDirectory(ConfigDirectory);
     InConfigDirectory = true;
+}
+
+// Why the open failed, told at a terminal.
+void TellOpenFailure(std::int16_t result) {
+    if (IniFileArgument != nullptr)
+        TellFileNotOpened(IniFileArgument, result);
+    else
+        TellNoInstallation(ProgramDirectory, InConfigDirectory ? ConfigDirectory : nullptr);
 }
 
 } // namespace
@@ -183,7 +194,8 @@ int RunAsJson(int argc, char **argv) {
     const char *program = ProgramPath(argc > 0 ? argv[0] : nullptr);
     bool opened = false;
     std::int16_t result = ExtractPath(ProgramDirectory, program);
-    if (result != 0) {
+    const bool pathFits = result == 0;
+    if (!pathFits) {
         JsonExtractPathFailure(program, result);
     } else {
         SetInstallationDirectory();
@@ -213,6 +225,11 @@ int RunAsJson(int argc, char **argv) {
         if (KindOf(argv[i]) == Argument::Unknown)
             JsonUnknownArgument(argv[i]);
     const bool written = JsonEndDocument();
+    // Told after the document, which a terminal then shows whole.
+    if (!pathFits)
+        TellPathTooLong(program);
+    else if (!opened)
+        TellOpenFailure(result);
     const int finished = Finish(status);
     return written ? finished : -1;
 }
@@ -222,6 +239,12 @@ int RunAsJson(int argc, char **argv) {
 int SetviewMain(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
     OutputClosedAtStart = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
+    // --version alone; with anything else it is an unknown argument, as it
+    // always was.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("setview (%s) %s\n", BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+        return Finish(0);
+    }
     ParseArgs(argc, argv);
     if (JsonWanted)
         return RunAsJson(argc, argv);
@@ -229,6 +252,7 @@ int SetviewMain(int argc, char **argv) {
     const char *program = ProgramPath(argc > 0 ? argv[0] : nullptr);
     if (ExtractPath(ProgramDirectory, program) != 0) {
         PagedPrintf("Error in: ExtractPath( %s )", program);
+        TellPathTooLong(program);
         return Finish(-1);
     }
     SetInstallationDirectory();
@@ -237,6 +261,7 @@ int SetviewMain(int argc, char **argv) {
         IniFileArgument != nullptr ? OpenOneIniFile(IniFileArgument) : OpenIniFile();
     if (result != 0) {
         PagedPrintf("\nOpenIniFile() / OpenOneIniFile() -> %d.", result);
+        TellOpenFailure(result);
         return Finish(-1);
     }
 
