@@ -2,9 +2,11 @@
 // FAULTS' run from start to exit and its pager.
 #include "faults.h"
 
+#include "brtools_version.h"
 #include "codepage_text.h"
 #include "dosenv_descriptors.h"
 #include "dosenv_program_path.h"
+#include "dosenv_reason.h"
 #include "key.h"
 #include "str.h"
 #include "terminal.h"
@@ -123,15 +125,23 @@ int scan_heading(const char *text, int16_t *number, char *word, std::size_t word
 
 int openfiles() {
     infile = std::fopen(report_path, "rb");
+    int reason = infile == nullptr ? errno : 0;
     struct stat info;
     if (infile != nullptr && (fstat(fileno(infile), &info) != 0 || S_ISDIR(info.st_mode))) {
         // A directory is no report, though Linux lets it be opened.
         std::fclose(infile);
         infile = nullptr;
+        reason = EISDIR;
     }
     if (infile == nullptr) {
         std::printf("%s %s", cp_shown(cannot_open_file), infilename);
         note_output();
+        // At a terminal, the report's whole name and why it did not open.
+        dosenv_reason_begin("faults");
+        dosenv_reason_add_name(report_path);
+        dosenv_reason_add(": ");
+        dosenv_reason_add_error(reason);
+        dosenv_reason_tell(true);
         return 0;
     }
     return 1;
@@ -253,6 +263,12 @@ int mouse_init(const MouseRect *maxrect) {
 int faults_main(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
     output_closed_at_start = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
+    // --version alone, before the terminal is touched; with a mode after it,
+    // it is a report's name as it always was.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("faults (%s) %s\n", BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+        return finish(0);
+    }
     // What goes to the screen is seen at once: a prompt before its wait.
     if (isatty(1))
         std::setvbuf(stdout, nullptr, _IONBF, 0);

@@ -7,7 +7,9 @@
 // spaced); anything else, or none, the slide-show mode (every ordinary line
 // followed by a blank row). Lines beginning with "->" name a file by number
 // and word and are shown between labels from the message catalogue init.err,
-// which lies in the program's own directory. Between pages and at the end
+// which lies in the program's own directory, or else in the system
+// configuration directory (/etc/brimstar for the package). Between pages and
+// at the end
 // FAULTS waits for a key or a mouse click.
 //
 // FAULTS waits only where someone sees the pages: when standard output is
@@ -54,7 +56,9 @@ extern MouseRect mouse_ext;              // the mouse's limits: 0..79, 0..20
 // On every failure it shows its message, waits for a key and ends FAULTS
 // with exit status 1; it returns only with a found message. The catalogue
 // is init.err in the whole program directory; a path that would not fit, or
-// an init.err that is no regular file, counts as missing.
+// an init.err that is no regular file, counts as missing. A catalogue
+// missing there is looked for in the system configuration directory
+// (BRTOOLS_CONFIG_DIR); only one found in neither place is missing.
 const char *get_string(int16_t num);
 // Fills the five display texts, each cut at 79 characters.
 void get_messages();

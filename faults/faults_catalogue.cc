@@ -4,10 +4,13 @@
 // for every message: nothing is kept between lookups.
 #include "faults.h"
 
+#include "brtools_config_dir.h"
+#include "dosenv_reason.h"
 #include "fil.h"
 #include "str.h"
 #include "terminal.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
@@ -21,10 +24,52 @@ char failure_text[100];       // the message of a failed lookup
 
 const char empty_text[] = "";
 
+// Where one lookup tried to open the catalogue, and why that failed, for
+// the reason told at a terminal: beside the program, then in the
+// configuration directory.
+struct CatalogueTry {
+    char path[PATH_MAX]; // empty: no whole path could be formed
+    int reason;          // why it did not open (fil_open_failure)
+};
+CatalogueTry tries[2];
+int tried = 0; // entries of tries in use
+
+enum class Failure { not_found, too_big, no_message };
+
+// At a terminal, the catalogue's path and why it failed, on standard error.
+void tell_why(Failure failure, int16_t num) {
+    if (!dosenv_reason_wanted())
+        return;
+    dosenv_reason_begin("faults");
+    if (failure == Failure::not_found) {
+        for (int i = 0; i < tried; ++i) {
+            if (i > 0)
+                dosenv_reason_add("; ");
+            if (tries[i].path[0] == '\0')
+                dosenv_reason_add("init.err beside the program");
+            else
+                dosenv_reason_add_name(tries[i].path);
+            dosenv_reason_add(": ");
+            dosenv_reason_add_error(tries[i].reason);
+        }
+    } else {
+        dosenv_reason_add_name(init_err_path);
+        if (failure == Failure::too_big) {
+            dosenv_reason_add(": 3000 bytes or more, where a catalogue holds at most 2999");
+        } else {
+            dosenv_reason_add(": no message ");
+            dosenv_reason_add_number(num);
+            dosenv_reason_add(" in it");
+        }
+    }
+    dosenv_reason_tell(false);
+}
+
 // Shows why the lookup failed, waits for one key (the mouse does not count)
 // and ends FAULTS.
-[[noreturn]] void fail() {
+[[noreturn]] void fail(Failure failure, int16_t num) {
     std::printf("%s\n", failure_text);
+    tell_why(failure, num);
     term_read_key();
     if (infile != nullptr) {
         std::fclose(infile);
@@ -34,15 +79,33 @@ const char empty_text[] = "";
     faults_exit(FAULTS_EXIT_CATALOGUE);
 }
 
-// Opens init.err in the program's directory, as a file and whole: never by
-// a cut path, which would name a catalogue somewhere else.
-int16_t open_catalogue() {
-    if (!directory_whole)
+// Opens init.err in the directory (none: the path could not be kept), as a
+// file and whole: never by a cut path, which would name a catalogue
+// somewhere else.
+int16_t open_catalogue_in(const char *where) {
+    CatalogueTry &attempt = tries[tried++];
+    attempt.path[0] = '\0';
+    attempt.reason = ENAMETOOLONG;
+    if (where == nullptr)
         return FIL_PATH_NOT_FOUND;
-    int n = std::snprintf(init_err_path, sizeof init_err_path, "%s/init.err", directory);
+    int n = std::snprintf(init_err_path, sizeof init_err_path, "%s/init.err", where);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof init_err_path)
         return FIL_PATH_NOT_FOUND;
-    return fil_open(init_err_path, FIL_READ_DENY_NONE);
+    str_cpy_bounded(attempt.path, sizeof attempt.path, init_err_path);
+    int16_t handle = fil_open(init_err_path, FIL_READ_DENY_NONE);
+    attempt.reason = handle < 0 ? fil_open_failure() : 0;
+    return handle;
+}
+
+// The catalogue in the program's directory; when it cannot be opened there
+// (a program path too long to keep counts so too), the one in the system
+// configuration directory.
+int16_t open_catalogue() {
+    tried = 0;
+    int16_t handle = open_catalogue_in(directory_whole ? directory : nullptr);
+    if (handle < 0)
+        handle = open_catalogue_in(BRTOOLS_CONFIG_DIR);
+    return handle;
 }
 
 } // namespace
@@ -51,13 +114,13 @@ const char *get_string(int16_t num) {
     int16_t handle = open_catalogue();
     if (handle < 0) {
         str_cpy(failure_text, "(A0001) Cannot read message. 'init.err' not found\n\r");
-        fail();
+        fail(Failure::not_found, num);
     }
     int16_t length = fil_read(handle, bf, CATALOGUE_SIZE);
     fil_close(handle);
     if (length == static_cast<int16_t>(CATALOGUE_SIZE)) {
         str_cpy(failure_text, "(A0002) Cannot read error message. Init.err too big\n\r");
-        fail();
+        fail(Failure::too_big, num);
     }
     if (length < 0)
         length = 0;
@@ -76,7 +139,7 @@ const char *get_string(int16_t num) {
     if (counted < num) {
         std::snprintf(failure_text, sizeof failure_text,
                       "(A0003) Cannot find message (%d) in Init.err\n\r", num);
-        fail();
+        fail(Failure::no_message, num);
     }
     if (start >= end)
         return empty_text;

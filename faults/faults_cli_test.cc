@@ -373,4 +373,25 @@ TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
         << r.out;
 }
 
+// --version alone names the build, before the terminal or the catalogue is
+// touched; with a mode after it, it is a report's name, as it always was.
+// The man page's footer names the same version.
+TEST_F(Faults, VersionAloneNamesTheBuild) {
+    unlink(dir_.at("init.err").c_str());
+    auto r = run({"--version"});
+    EXPECT_EQ(r.out, "faults (brimstar-lan-tools) " BRTOOLS_EXPECTED_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+
+    dir_.write("init.err", catalogue());
+    r = run({"--version", "1"});
+    EXPECT_EQ(r.out, "Cannot open file --version");
+    EXPECT_EQ(r.exit_code, 0);
+
+    std::string page = testkit::read_file(FAULTS_MAN_PAGE);
+    EXPECT_NE(page.find("\n.TH FAULTS 1 "), std::string::npos);
+    EXPECT_NE(page.find(" \"brimstar-lan-tools " BRTOOLS_EXPECTED_VERSION "\" "), std::string::npos)
+        << "the version in the page's footer";
+}
+
 } // namespace

@@ -140,7 +140,9 @@ TEST_F(Cp437Texts, OpenFailureShowsItsTextAndTheNameAsGiven) {
     // The report's name comes from the command line, already in UTF-8.
     auto &t = start({"Bericht-ü.err"});
     EXPECT_EQ(t.wait_exit(20), 0);
-    expect_screen({{0, "Impossible d'ouvrir le fichier écrit Bericht-ü.err"}}, "the failure");
+    expect_screen({{0, "Impossible d'ouvrir le fichier écrit Bericht-ü.err"},
+                   {1, "faults: Bericht-ü.err: No such file or directory"}},
+                  "the failure, and why");
 }
 
 TEST_F(Cp437Texts, PipeAndCLocaleTerminalGetTheBytes) {

@@ -5,6 +5,7 @@
 // its settings, keypad mode and mouse reporting.
 #include "test/faults_test_fixtures.h"
 
+#include "brtools_config_dir.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
@@ -343,8 +344,17 @@ struct FailureCase {
     const char *name;
     std::string catalogue; // "none": no catalogue at all
     std::string text;
+    std::string reason; // after the catalogue's path: why it failed
     friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 };
+
+// A line as an 80-column terminal shows it from a row on, wrapped.
+Rows wrapped(int row, const std::string &line) {
+    Rows rows;
+    for (std::size_t at = 0; at < line.size(); at += 80)
+        rows.emplace_back(row++, line.substr(at, 80));
+    return rows;
+}
 
 class CatalogueFailure : public Terminal, public testing::WithParamInterface<FailureCase> {};
 
@@ -355,29 +365,39 @@ TEST_P(CatalogueFailure, MessageOneKeyExitStatusOne) {
         dir_.write("init.err", GetParam().catalogue);
     dir_.write("r.err", report_lines(1, 3));
     auto &t = start({"r.err", "1"});
-    expect_screen(Rows{{0, GetParam().text}}, "the message, the screen not cleared");
+    // Standard error is the terminal too: why, on a row of its own.
+    Rows shown = Rows{{0, GetParam().text}} +
+                 wrapped(2, "faults: " + dir_.path() + "/init.err: " + GetParam().reason);
+    expect_screen(shown, "the message and why, the screen not cleared");
     expect_waiting("waiting for a key");
     t.send_bytes("\033[<0;10;5M\033[<0;10;5m");
     expect_waiting("a click is no key here");
     t.press("Enter");
     expect_exit(1);
-    expect_screen(Rows{{0, GetParam().text}}, "left as it was");
+    expect_screen(shown, "left as it was");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, CatalogueFailure,
-    testing::Values(
-        FailureCase{"missing", "none", "(A0001) Cannot read message. 'init.err' not found"},
-        FailureCase{"too_big", std::string(3000, 'x'),
-                    "(A0002) Cannot read error message. Init.err too big"},
-        FailureCase{"without_52", catalogue(50), "(A0003) Cannot find message (52) in Init.err"}),
+    testing::Values(FailureCase{"missing", "none",
+                                "(A0001) Cannot read message. 'init.err' not found",
+                                "No such file or directory; " + std::string(BRTOOLS_CONFIG_DIR) +
+                                    "/init.err: No such file or directory"},
+                    FailureCase{"too_big", std::string(3000, 'x'),
+                                "(A0002) Cannot read error message. Init.err too big",
+                                "3000 bytes or more, where a catalogue holds at most 2999"},
+                    FailureCase{"without_52", catalogue(50),
+                                "(A0003) Cannot find message (52) in Init.err",
+                                "no message 52 in it"}),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST_F(Terminal, ReportThatCannotBeOpened) {
     auto &t = start({"nope.err", "1"});
     expect_exit(0);
-    expect_screen(Rows{{0, "Cannot open file nope.err"}}, "no prompt, no wait");
-    EXPECT_EQ(t.cursor(), std::make_pair(25, 0));
+    expect_screen(
+        Rows{{0, "Cannot open file nope.err"}, {1, "faults: nope.err: No such file or directory"}},
+        "no prompt, no wait; why, on a row of its own");
+    EXPECT_EQ(t.cursor(), std::make_pair(0, 2));
 }
 
 TEST_F(Terminal, NoArgumentShowsNothing) {

@@ -25,6 +25,11 @@ constexpr uint16_t FIL_READ_DENY_NONE = 0x40;
 // as a file that is not there, and opening one never blocks.
 int16_t fil_open(const char *path, uint16_t mode);
 
+// Why the last fil_open that failed could not open its file, for a person to
+// read: an errno value (EISDIR for a directory), or DOSENV_NOT_A_FILE for a
+// FIFO or a device.
+int fil_open_failure();
+
 // Reads up to count bytes (at most 32767, so that the result stays a count);
 // fewer than asked means the end of the file was reached, 0 that it was
 // already there.

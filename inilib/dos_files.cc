@@ -14,16 +14,25 @@ namespace {
 
 constexpr std::size_t LOCAL_NAME_SIZE = PATH_MAX;
 
+int openFailure = 0; // why the last failed open failed, for DosOpenFailure
+
+std::int16_t OpenFailed(int reason) {
+    openFailure = reason;
+    return -1;
+}
+
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-// The name with every "\" turned into "/"; false when it does not fit or is
-// empty.
+// The name with every "\" turned into "/"; false (errno set) when it does
+// not fit or is empty.
 bool LocalName(char (&dest)[LOCAL_NAME_SIZE], const char *name) {
     std::size_t n = strnlen(name, LOCAL_NAME_SIZE);
-    if (n == 0 || n == LOCAL_NAME_SIZE)
+    if (n == 0 || n == LOCAL_NAME_SIZE) {
+        errno = n == 0 ? ENOENT : ENAMETOOLONG;
         return false;
+    }
     std::memcpy(dest, name, n + 1);
     for (std::size_t i = 0; i < n; ++i)
         if (dest[i] == '\\')
@@ -36,7 +45,8 @@ bool IsRegularFile(const char *local) {
     return stat(local, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The local name of an existing file for a DOS name, exact or by case.
+// The local name of an existing file for a DOS name, exact or by case;
+// false (errno set) when there is none.
 bool ResolveName(char (&local)[LOCAL_NAME_SIZE], const char *name) {
     if (!LocalName(local, name))
         return false;
@@ -44,7 +54,10 @@ bool ResolveName(char (&local)[LOCAL_NAME_SIZE], const char *name) {
     if (lstat(local, &info) == 0 || errno != ENOENT)
         return true;
     // Not there as written: the directory's entry that matches it ignoring case.
-    return dosenv_find_ignoring_case(local, local, sizeof local) == CASE_BLIND_FOUND;
+    if (dosenv_find_ignoring_case(local, local, sizeof local) == CASE_BLIND_FOUND)
+        return true;
+    errno = ENOENT;
+    return false;
 }
 
 } // namespace
@@ -52,19 +65,32 @@ bool ResolveName(char (&local)[LOCAL_NAME_SIZE], const char *name) {
 std::int16_t DosOpenReadOnly(const char *name) {
     char local[LOCAL_NAME_SIZE];
     if (!ResolveName(local, name))
-        return -1;
+        return OpenFailed(errno);
     // Non-blocking, so that a pipe in a file's place cannot stall the open;
     // anything but a regular file is then refused.
     int fd = open(local, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        return OpenFailed(errno);
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fd > INT16_MAX) {
+    int refused = 0;
+    if (fstat(fd, &info) != 0)
+        refused = errno;
+    else if (S_ISDIR(info.st_mode))
+        refused = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        refused = DOS_NOT_A_FILE;
+    else if (fd > INT16_MAX)
+        refused = EMFILE;
+    if (refused != 0) {
         close(fd);
-        return -1;
+        return OpenFailed(refused);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return static_cast<std::int16_t>(fd);
+}
+
+int DosOpenFailure() {
+    return openFailure;
 }
 
 std::int32_t DosSeek(std::int16_t handle, std::int32_t offset) {

@@ -9,11 +9,18 @@
 // directory, a device or a pipe counts as a file that cannot be opened.
 #pragma once
 
+#include "dosenv_reason.h"
+
 #include <cstddef>
 #include <cstdint>
 
 // A handle, or -1 when the file cannot be opened.
 std::int16_t DosOpenReadOnly(const char *name);
+
+// Why the last DosOpenReadOnly that failed could not open its file: an errno
+// value (EISDIR for a directory), or DOS_NOT_A_FILE for a pipe or a device.
+constexpr int DOS_NOT_A_FILE = DOSENV_NOT_A_FILE;
+int DosOpenFailure();
 
 // The position reached, or -1.
 std::int32_t DosSeek(std::int16_t handle, std::int32_t offset);

@@ -4,6 +4,7 @@
 #include "dos_files.h"
 #include "inilib.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,18 +30,29 @@ std::int16_t CheckKind(char (&dest)[INI_NAME_SIZE], const char (&name)[INI_NAME_
     return INI_OK;
 }
 
+// Notes what the finder tried, and returns its result.
+std::int16_t Noted(IniAttempt *attempt, std::int16_t result, const char (&name)[INI_NAME_SIZE],
+                   int error) {
+    if (attempt != nullptr) {
+        attempt->result = result;
+        attempt->error = error;
+        std::memcpy(attempt->name, name, INI_NAME_SIZE);
+    }
+    return result;
+}
+
 std::int16_t FindInProgramDirectory(char (&dest)[INI_NAME_SIZE], const char *file_name,
                                     std::int16_t open_failure, std::uint8_t install_type,
-                                    std::uint8_t file_type) {
+                                    std::uint8_t file_type, IniAttempt *attempt) {
     dest[0] = '\0';
     char name[INI_NAME_SIZE];
     // A name too long to form is a file that cannot be opened.
     if (!JoinPath(name, "", IniLibrary.programDirectory, file_name))
-        return open_failure;
+        return Noted(attempt, open_failure, name, ENAMETOOLONG);
     std::int16_t handle = DosOpenReadOnly(name);
     if (handle < 0)
-        return open_failure;
-    return CheckKind(dest, name, handle, install_type, file_type);
+        return Noted(attempt, open_failure, name, DosOpenFailure());
+    return Noted(attempt, CheckKind(dest, name, handle, install_type, file_type), name, 0);
 }
 
 // The directory (length characters of text) joined with the user's file
@@ -87,21 +99,33 @@ bool FindAlongList(char (&found)[INI_NAME_SIZE], const char *list) {
 
 } // namespace
 
+bool IniInstallationIn(const char *directory) {
+    const char *const file_names[] = {NETWORK_NAME, SINGLE_NAME};
+    for (const char *file_name : file_names) {
+        char name[INI_NAME_SIZE];
+        if (JoinPath(name, "", directory, file_name) && DosFileExists(name))
+            return true;
+    }
+    return false;
+}
+
 std::int16_t FindEmptyIni(char (&dest)[INI_NAME_SIZE]) {
-    return FindInProgramDirectory(dest, EMPTY_NAME, INI_CANNOT_OPEN, INSTALL_NONE, INI_FILE_EMPTY);
+    return FindInProgramDirectory(dest, EMPTY_NAME, INI_CANNOT_OPEN, INSTALL_NONE, INI_FILE_EMPTY,
+                                  nullptr);
 }
 
 std::int16_t FindSingleIni(char (&dest)[INI_NAME_SIZE]) {
     return FindInProgramDirectory(dest, SINGLE_NAME, INI_NOT_FOUND, INSTALL_SINGLE_USER,
-                                  INI_FILE_USER);
+                                  INI_FILE_USER, &IniLibrary.singleAttempt);
 }
 
 std::int16_t FindNetIni(char (&dest)[INI_NAME_SIZE]) {
     return FindInProgramDirectory(dest, NETWORK_NAME, INI_NO_NETWORK_FILE, INSTALL_NETWORK,
-                                  INI_FILE_NETWORK);
+                                  INI_FILE_NETWORK, &IniLibrary.networkAttempt);
 }
 
 std::int16_t FindUserIni(char (&dest)[INI_NAME_SIZE]) {
+    IniAttempt *attempt = &IniLibrary.userAttempt;
     dest[0] = '\0';
     char name[INI_NAME_SIZE];
     JoinPath(name, "", nullptr, USER_NAME);
@@ -110,11 +134,13 @@ std::int16_t FindUserIni(char (&dest)[INI_NAME_SIZE]) {
         // Not in the current directory by its bare name: searched for there
         // by the directory's full path, then along BRUSER.
         const char *list = std::getenv("BRUSER");
-        if (!FindInCurrentDirectory(name) && (list == nullptr || !FindAlongList(name, list)))
-            return INI_NOT_FOUND;
+        if (!FindInCurrentDirectory(name) && (list == nullptr || !FindAlongList(name, list))) {
+            name[0] = '\0';
+            return Noted(attempt, INI_NOT_FOUND, name, ENOENT);
+        }
         handle = DosOpenReadOnly(name);
         if (handle < 0)
-            return INI_NOT_FOUND;
+            return Noted(attempt, INI_NOT_FOUND, name, DosOpenFailure());
     }
-    return CheckKind(dest, name, handle, INSTALL_NETWORK, INI_FILE_USER);
+    return Noted(attempt, CheckKind(dest, name, handle, INSTALL_NETWORK, INI_FILE_USER), name, 0);
 }

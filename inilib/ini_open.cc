@@ -9,20 +9,24 @@ namespace {
 using Finder = std::int16_t (*)(char (&)[INI_NAME_SIZE]);
 
 // Finds the file, opens it again and reads its header; the handle is kept
-// only on success.
-std::int16_t OpenFound(Finder find, std::int16_t *handle, IniFileHeader *header) {
+// only on success. The attempt (which the finder has filled) gets the
+// result.
+std::int16_t OpenFound(Finder find, IniAttempt *attempt, std::int16_t *handle,
+                       IniFileHeader *header) {
     *handle = -1;
     char name[INI_NAME_SIZE];
     std::int16_t result = find(name);
     if (result != INI_OK)
         return result;
     std::int16_t opened = DosOpenReadOnly(name);
-    if (opened < 0)
-        return INI_CANNOT_OPEN;
+    if (opened < 0) {
+        attempt->error = DosOpenFailure();
+        return attempt->result = INI_CANNOT_OPEN;
+    }
     result = ReadIniHeader(opened, header);
     if (result != INI_OK) {
         DosClose(opened);
-        return result;
+        return attempt->result = result;
     }
     *handle = opened;
     return INI_OK;
@@ -36,15 +40,15 @@ void CloseHandle(std::int16_t *handle) {
 } // namespace
 
 std::int16_t OpenSingleIni(std::int16_t *handle, IniFileHeader *header) {
-    return OpenFound(FindSingleIni, handle, header);
+    return OpenFound(FindSingleIni, &IniLibrary.singleAttempt, handle, header);
 }
 
 std::int16_t OpenUserIni(std::int16_t *handle, IniFileHeader *header) {
-    return OpenFound(FindUserIni, handle, header);
+    return OpenFound(FindUserIni, &IniLibrary.userAttempt, handle, header);
 }
 
 std::int16_t OpenNetIni(std::int16_t *handle, IniFileHeader *header) {
-    return OpenFound(FindNetIni, handle, header);
+    return OpenFound(FindNetIni, &IniLibrary.networkAttempt, handle, header);
 }
 
 std::int16_t OpenNetworkPair() {
@@ -66,6 +70,9 @@ std::int16_t OpenNetworkPair() {
 }
 
 std::int16_t OpenIniFile() {
+    IniLibrary.networkAttempt = IniAttempt{};
+    IniLibrary.userAttempt = IniAttempt{};
+    IniLibrary.singleAttempt = IniAttempt{};
     if (OpenNetworkPair() == INI_OK) {
         IniLibrary.installation = INSTALL_NETWORK;
         return INI_OK;
@@ -84,9 +91,11 @@ std::int16_t OpenIniFile() {
 
 std::int16_t OpenOneIniFile(const char *name) {
     IniLibrary.mode = OneFile;
+    IniLibrary.oneFileError = 0;
     IniLibrary.primaryHandle = DosOpenReadOnly(name);
     if (IniLibrary.primaryHandle < 0) {
         IniLibrary.primaryHandle = -1;
+        IniLibrary.oneFileError = DosOpenFailure();
         return INI_CANNOT_OPEN;
     }
     return ReadIniHeader(IniLibrary.primaryHandle, &IniLibrary.primaryHeader);

@@ -269,6 +269,15 @@ struct FontListEntry {
     std::int16_t DirIdx;
 };
 
+// What one finder tried in the last open, so that a caller can say why the
+// open failed. The library itself never prints it.
+constexpr std::int16_t INI_NOT_TRIED = 1;
+struct IniAttempt {
+    std::int16_t result = INI_NOT_TRIED; // 0 or the code of the find and reopen
+    int error = 0;                       // why the file could not be opened (DosOpenFailure), or 0
+    char name[INI_NAME_SIZE]{};          // the name tried or found; empty when none could be formed
+};
+
 struct IniLibraryState {
     std::int16_t primaryHandle = -1;           // single-user, user's or named file; -1 not open
     std::int16_t networkHandle = -1;           // BRNET.INI; -1 not open
@@ -279,6 +288,10 @@ struct IniLibraryState {
     IniFileHeader networkHeader{};             // read when the network file was opened
     FontIndexEntry fontIndex[INI_MAX_FONTS]{}; // the merged font index
     std::int16_t fontCount = 0;                // valid entries of fontIndex
+    IniAttempt networkAttempt;                 // BRNET.INI in the last OpenIniFile
+    IniAttempt userAttempt;                    // BRUSER.INI in the last OpenIniFile
+    IniAttempt singleAttempt;                  // BRSINGLE.INI in the last OpenIniFile
+    int oneFileError = 0;                      // why the last OpenOneIniFile could not open
 };
 
 extern IniLibraryState IniLibrary;
@@ -300,14 +313,20 @@ void SetIniDirectory(const char *directory);
 // Sets the read mode (1 to 4) and returns it.
 std::int16_t SetIniMode(std::int16_t mode);
 
+// Whether BRNET.INI or BRSINGLE.INI is in the directory, found as the
+// finders find them (whatever the case of the name, a regular file). A name
+// that would not fit 65 characters is not there.
+bool IniInstallationIn(const char *directory);
+
 // Opens a network installation (BRNET.INI with the user's BRUSER.INI) or
 // else the single-user BRSINGLE.INI. 0, or the code of the single-user
-// attempt: -1, -3, -6, -7.
+// attempt: -1, -3, -6, -7. What each finder tried is left in the state's
+// attempts.
 std::int16_t OpenIniFile();
 
 // Opens one named file of any kind and sets the mode to OneFile. 0, -6 (not
-// openable) or -3 (header unreadable; the file stays open until
-// CloseIniFile).
+// openable, the reason in the state's oneFileError) or -3 (header
+// unreadable; the file stays open until CloseIniFile).
 std::int16_t OpenOneIniFile(const char *name);
 
 // The fixed part by the mode: merged for a network installation in mode 3;
@@ -338,7 +357,9 @@ bool JoinPath(char (&dest)[INI_NAME_SIZE], const char *drive, const char *direct
               const char *name);
 
 // Each finds its kind of file, checks its header pair and copies the name
-// that it opened into dest: 0, or the kind's open code, -3 or -7.
+// that it opened into dest: 0, or the kind's open code, -3 or -7. The name
+// tried and why it could not be opened go to the kind's attempt (none for
+// BREMPTY.INI).
 std::int16_t FindEmptyIni(char (&dest)[INI_NAME_SIZE]);
 std::int16_t FindSingleIni(char (&dest)[INI_NAME_SIZE]);
 std::int16_t FindUserIni(char (&dest)[INI_NAME_SIZE]);

@@ -730,4 +730,22 @@ TEST_F(Setview, BundledSampleInstallation) {
     EXPECT_EQ(r.exit_code, 0);
 }
 
+// --version alone names the build; anywhere else it is an unknown argument,
+// as it always was. The man page's footer names the same version.
+TEST_F(Setview, VersionAloneNamesTheBuild) {
+    auto r = run({"--version"});
+    EXPECT_EQ(r.out, "setview (brimstar-lan-tools) " BRTOOLS_EXPECTED_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+
+    r = run({"--version", "nope.ini"});
+    EXPECT_EQ(r.out, messages({unknown + "--version", open_failed + "-6."}));
+    EXPECT_EQ(r.exit_code, 255);
+
+    std::string page = testkit::read_file(SETVIEW_MAN_PAGE);
+    EXPECT_NE(page.find("\n.TH SETVIEW 1 "), std::string::npos);
+    EXPECT_NE(page.find(" \"brimstar-lan-tools " BRTOOLS_EXPECTED_VERSION "\" "), std::string::npos)
+        << "the version in the page's footer";
+}
+
 } // namespace

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: ISC
 #include "setview_driver.h"
 
+#include "brtools_config_dir.h"
 #include "codepage_text.h"
 #include "dosenv_descriptors.h"
 #include "inilib.h"
 #include "json_report.h"
+#include "open_reason.h"
 #include "paged_printf.h"
 #include "program_path.h"
 #include "settings_report.h"
+
+#include "brtools_version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +25,8 @@ bool JsonWanted = false;               // -json was given: a JSON document inste
 std::int16_t ReadMode = Merged;        // OneFile once a file is named
 
 char ProgramDirectory[INI_NAME_SIZE]; // the library keeps a reference to it
+char ConfigDirectory[INI_NAME_SIZE];  // the system configuration directory, with its "/"
+bool InConfigDirectory = false;       // the installation is looked for there, not beside us
 IniFixedPart FixedPart;               // left as it is (zero) when it cannot be read
 BitFontRecord Font;
 OutputDevRecord Device;
@@ -66,6 +72,32 @@ int Finish(int status) {
         return -1;
     }
     return status;
+}
+
+// Tells the library where the installation's files are: beside the program,
+// or, when neither BRNET.INI nor BRSINGLE.INI is there, in the system
+// configuration directory, which then takes the program directory's place
+// for the whole run, so that an installation is never made of files from
+// both places. A named file is opened as it is named.
+void SetInstallationDirectory() {
+    SetIniDirectory(ProgramDirectory);
+    if (IniFileArgument != nullptr || IniInstallationIn(ProgramDirectory))
+        return;
+    int n = std::snprintf(ConfigDirectory, sizeof ConfigDirectory, "%s/", BRTOOLS_CONFIG_DIR);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof ConfigDirectory) {
+        ConfigDirectory[0] = '\0';
+        return;
+    }
+    SetIniDirectory(ConfigDirectory);
+    InConfigDirectory = true;
+}
+
+// Why the open failed, told at a terminal.
+void TellOpenFailure(std::int16_t result) {
+    if (IniFileArgument != nullptr)
+        TellFileNotOpened(IniFileArgument, result);
+    else
+        TellNoInstallation(ProgramDirectory, InConfigDirectory ? ConfigDirectory : nullptr);
 }
 
 } // namespace
@@ -162,10 +194,11 @@ int RunAsJson(int argc, char **argv) {
     const char *program = ProgramPath(argc > 0 ? argv[0] : nullptr);
     bool opened = false;
     std::int16_t result = ExtractPath(ProgramDirectory, program);
-    if (result != 0) {
+    const bool pathFits = result == 0;
+    if (!pathFits) {
         JsonExtractPathFailure(program, result);
     } else {
-        SetIniDirectory(ProgramDirectory);
+        SetInstallationDirectory();
         const bool named = IniFileArgument != nullptr;
         result = named ? OpenOneIniFile(IniFileArgument) : OpenIniFile();
         if (result != 0)
@@ -192,6 +225,11 @@ int RunAsJson(int argc, char **argv) {
         if (KindOf(argv[i]) == Argument::Unknown)
             JsonUnknownArgument(argv[i]);
     const bool written = JsonEndDocument();
+    // Told after the document, which a terminal then shows whole.
+    if (!pathFits)
+        TellPathTooLong(program);
+    else if (!opened)
+        TellOpenFailure(result);
     const int finished = Finish(status);
     return written ? finished : -1;
 }
@@ -201,6 +239,12 @@ int RunAsJson(int argc, char **argv) {
 int SetviewMain(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
     OutputClosedAtStart = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
+    // --version alone; with anything else it is an unknown argument, as it
+    // always was.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("setview (%s) %s\n", BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+        return Finish(0);
+    }
     ParseArgs(argc, argv);
     if (JsonWanted)
         return RunAsJson(argc, argv);
@@ -208,14 +252,16 @@ int SetviewMain(int argc, char **argv) {
     const char *program = ProgramPath(argc > 0 ? argv[0] : nullptr);
     if (ExtractPath(ProgramDirectory, program) != 0) {
         PagedPrintf("Error in: ExtractPath( %s )", program);
+        TellPathTooLong(program);
         return Finish(-1);
     }
-    SetIniDirectory(ProgramDirectory);
+    SetInstallationDirectory();
 
     std::int16_t result =
         IniFileArgument != nullptr ? OpenOneIniFile(IniFileArgument) : OpenIniFile();
     if (result != 0) {
         PagedPrintf("\nOpenIniFile() / OpenOneIniFile() -> %d.", result);
+        TellOpenFailure(result);
         return Finish(-1);
     }
 

@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: ISC
+# The tools' system configuration directory, ${CMAKE_INSTALL_FULL_SYSCONFDIR}
+# /brimstar: where an installed setview looks for an installation, and faults
+# for its catalogue, when none lies beside the program. GNUInstallDirs makes
+# it /etc/brimstar for the prefixes / and /usr (the Debian package), and
+# PREFIX/etc/brimstar for others (/usr/local/etc/brimstar by default). The
+# build tree's programs use the same directory as the installed ones: a
+# generated header of one constant behind the INTERFACE target
+# brtools_config_dir, which the tests use too.
+set(BRTOOLS_CONFIG_DIR "${CMAKE_INSTALL_FULL_SYSCONFDIR}/brimstar")
+if(NOT IS_ABSOLUTE "${BRTOOLS_CONFIG_DIR}" OR BRTOOLS_CONFIG_DIR MATCHES "[\"\\\\\n]")
+  message(FATAL_ERROR "The configuration directory '${BRTOOLS_CONFIG_DIR}' must be an "
+                      "absolute path without quotes or backslashes: set CMAKE_INSTALL_SYSCONFDIR")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/brtools_config_dir.h.in
+               ${PROJECT_BINARY_DIR}/generated/brtools_config_dir.h @ONLY)
+add_library(brtools_config_dir INTERFACE)
+target_include_directories(brtools_config_dir INTERFACE ${PROJECT_BINARY_DIR}/generated)

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: ISC
+// Why faults could not use its catalogue or open the report, told at a
+// terminal: the fixed text on standard output is followed, when standard
+// error is a terminal, by one line there with each catalogue path tried (or
+// the report's name) and the reason; with standard error to a pipe nothing
+// is added and standard output and the exit status are exactly as before.
+#include "test/faults_test_fixtures.h"
+
+#include "brtools_config_dir.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/tty/tmux_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testkit::read_file;
+using testkit::ScratchDir;
+
+const std::string setpriv = "/usr/bin/setpriv";
+const std::string not_found = "(A0001) Cannot read message. 'init.err' not found\n\r\n";
+const std::string missing = "No such file or directory";
+const std::string long_argv0 = "$D/" + std::string(5000, 'a') + "/faults";
+
+struct ReasonCase {
+    const char *name;
+    std::function<void(const ScratchDir &)> prepare; // the catalogue is there before
+    std::vector<std::string> args;
+    bool as_nobody; // run as an ordinary user
+    // In these, $D stands for the scratch folder and $C for the
+    // configuration directory.
+    std::string out;
+    int exit_code;
+    std::string reason; // the line added on a terminal's standard error
+    std::string argv0 = "$D/faults";
+    friend void PrintTo(const ReasonCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::string replace_all(std::string s, const std::string &from, const std::string &to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+class Reasons : public testing::TestWithParam<ReasonCase> {
+  protected:
+    void SetUp() override {
+        const ReasonCase &c = GetParam();
+        if (c.as_nobody && (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0))
+            GTEST_SKIP() << "needs root and setpriv to run as nobody";
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0); // an ordinary user may go in
+        dir.write("init.err", faults_test::catalogue());
+        ASSERT_EQ(symlink(FAULTS_EXE, dir.at("faults").c_str()), 0);
+        c.prepare(dir);
+    }
+    std::string expand(const std::string &s) {
+        return replace_all(replace_all(s, "$D", dir.path()), "$C", BRTOOLS_CONFIG_DIR);
+    }
+    // bash, to start faults under the name argv0 (as an ordinary user when
+    // asked), with its standard output sent where the redirection says.
+    std::vector<std::string> command_line(const std::string &where) {
+        const ReasonCase &c = GetParam();
+        std::vector<std::string> argv;
+        if (c.as_nobody)
+            argv = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        argv.insert(argv.end(), {"/bin/bash", "-c", "a=$1; shift; exec -a \"$a\" \"$@\"" + where,
+                                 "bash", expand(c.argv0), FAULTS_EXE});
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        return argv;
+    }
+    ScratchDir dir;
+};
+
+TEST_P(Reasons, AreToldOnATerminalsStandardError) {
+    const ReasonCase &c = GetParam();
+    ScratchDir logs;
+    ASSERT_EQ(chmod(logs.path().c_str(), 0777), 0); // an ordinary user may write there
+    // Standard output to a file, so that the pane shows standard error alone
+    // (and faults, seeing no page, waits for no key).
+    testkit::TmuxTerminal t(command_line(" > '" + logs.at("out") + "'"),
+                            {.columns = 400, .cwd = dir.path()});
+    EXPECT_EQ(t.wait_exit(20), c.exit_code);
+    EXPECT_EQ(read_file(logs.at("out")), expand(c.out));
+    std::string reason = expand(c.reason);
+    EXPECT_TRUE(t.wait_for_text(reason, 10)) << t.screen();
+    t.wait_until_quiet();
+    auto rows = t.rows();
+    EXPECT_EQ(rows[0], reason) << t.screen();
+    EXPECT_EQ(rows[1], "") << t.screen();
+}
+
+TEST_P(Reasons, AreNotAddedWhenStandardErrorIsAPipe) {
+    const ReasonCase &c = GetParam();
+    auto argv = command_line("");
+    auto r = testkit::run(argv[0], {argv.begin() + 1, argv.end()},
+                          {.cwd = dir.path(), .timeout_seconds = 30});
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, expand(c.out));
+    EXPECT_EQ(r.err, "");
+}
+
+void no_catalogue(const ScratchDir &d) {
+    unlink(d.at("init.err").c_str());
+}
+void report_there(const ScratchDir &d) {
+    d.write("report.err", "line 1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Reasons,
+    testing::Values(
+        ReasonCase{"catalogue_missing",
+                   no_catalogue,
+                   {"report.err"},
+                   false,
+                   not_found,
+                   1,
+                   "faults: $D/init.err: " + missing + "; $C/init.err: " + missing},
+        ReasonCase{"catalogue_is_a_fifo",
+                   [](const auto &d) {
+                       no_catalogue(d);
+                       ASSERT_EQ(mkfifo(d.at("init.err").c_str(), 0600), 0);
+                   },
+                   {"report.err"},
+                   false,
+                   not_found,
+                   1,
+                   "faults: $D/init.err: not a regular file; $C/init.err: " + missing},
+        ReasonCase{"catalogue_is_a_directory",
+                   [](const auto &d) {
+                       no_catalogue(d);
+                       d.mkdir("init.err");
+                   },
+                   {"report.err"},
+                   false,
+                   not_found,
+                   1,
+                   "faults: $D/init.err: Is a directory; $C/init.err: " + missing},
+        ReasonCase{"catalogue_unreadable",
+                   [](const auto &d) { ASSERT_EQ(chmod(d.at("init.err").c_str(), 0600), 0); },
+                   {"report.err"},
+                   true,
+                   not_found,
+                   1,
+                   "faults: $D/init.err: Permission denied; $C/init.err: " + missing},
+        ReasonCase{"catalogue_too_big",
+                   [](const auto &d) { d.write("init.err", std::string(3000, 'x')); },
+                   {"report.err"},
+                   false,
+                   "(A0002) Cannot read error message. Init.err too big\n\r\n",
+                   1,
+                   "faults: $D/init.err: 3000 bytes or more, where a catalogue holds at most 2999"},
+        ReasonCase{"catalogue_without_52",
+                   [](const auto &d) { d.write("init.err", faults_test::catalogue(45)); },
+                   {"report.err"},
+                   false,
+                   "(A0003) Cannot find message (52) in Init.err\n\r\n",
+                   1,
+                   "faults: $D/init.err: no message 52 in it"},
+        // A program path too long to keep has no directory to look in.
+        ReasonCase{"program_path_too_long",
+                   report_there,
+                   {"report.err"},
+                   false,
+                   not_found,
+                   1,
+                   "faults: init.err beside the program: File name too long; $C/init.err: " +
+                       missing,
+                   long_argv0},
+        ReasonCase{"report_missing",
+                   [](const auto &) {},
+                   {"nope.err"},
+                   false,
+                   "Cannot open file nope.err",
+                   0,
+                   "faults: nope.err: " + missing},
+        ReasonCase{"report_is_a_directory",
+                   [](const auto &d) { d.mkdir("adir"); },
+                   {"adir", "1"},
+                   false,
+                   "Cannot open file adir",
+                   0,
+                   "faults: adir: Is a directory"},
+        ReasonCase{"report_unreadable",
+                   [](const auto &d) {
+                       d.write("secret.err", "line 1\r\n");
+                       ASSERT_EQ(chmod(d.at("secret.err").c_str(), 0600), 0);
+                   },
+                   {"secret.err"},
+                   true,
+                   "Cannot open file secret.err",
+                   0,
+                   "faults: secret.err: Permission denied"},
+        // The name is shown whole (the text before it cuts it at 79), and
+        // never obeyed.
+        ReasonCase{"report_name_longer_than_79",
+                   [](const auto &) {},
+                   {std::string(100, 'n')},
+                   false,
+                   "Cannot open file " + std::string(79, 'n'),
+                   0,
+                   "faults: " + std::string(100, 'n') + ": " + missing},
+        ReasonCase{"report_name_with_control_characters",
+                   [](const auto &) {},
+                   {"r\x1b[2J.err"},
+                   false,
+                   "Cannot open file r\x1b[2J.err",
+                   0,
+                   "faults: r?[2J.err: " + missing}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+} // namespace

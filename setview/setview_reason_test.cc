@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: ISC
+// Why setview could not start or open its files, told at a terminal: each
+// failure's fixed message on standard output is followed, when standard
+// error is a terminal, by one line there that says why (the file and the
+// system's reason, or every directory the installation was looked for in);
+// with standard error to a pipe nothing is added and standard output and
+// the exit status are exactly as before.
+#include "brtools_config_dir.h"
+#include "testkit/ini/ini_fixture.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/tty/tmux_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testkit::read_file;
+using testkit::ScratchDir;
+using testkit::ini::Description;
+using testkit::ini::Kind;
+
+const std::string setpriv = "/usr/bin/setpriv";
+const std::string open_failed = "\nOpenIniFile() / OpenOneIniFile() -> ";
+const std::string long_program = "inst/" + std::string(60, 'd') + "/setview";
+
+struct ReasonCase {
+    const char *name;
+    std::function<void(const ScratchDir &)> prepare;
+    std::vector<std::string> args;
+    std::vector<std::string> env; // NAME=value; BRUSER is unset otherwise
+    bool as_nobody;               // run as an ordinary user
+    // In these, $D stands for the scratch folder, $C for the configuration
+    // directory, $P for the program's path and $N for its length.
+    std::string out;
+    int exit_code;
+    std::string reason; // the line added on a terminal's standard error
+    std::string program = "inst/setview";
+    friend void PrintTo(const ReasonCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::string replace_all(std::string s, const std::string &from, const std::string &to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+class Reasons : public testing::TestWithParam<ReasonCase> {
+  protected:
+    void SetUp() override {
+        const ReasonCase &c = GetParam();
+        if (c.as_nobody && (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0))
+            GTEST_SKIP() << "needs root and setpriv to run as nobody";
+        // An ordinary user may go through the folders.
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        dir.mkdir("inst");
+        dir.mkdir("work");
+        dir.mkdir(long_program.substr(0, long_program.rfind('/')));
+        for (const std::string &link : {std::string("inst/setview"), long_program})
+            ASSERT_EQ(symlink(SETVIEW_EXE, dir.at(link).c_str()), 0);
+        c.prepare(dir);
+    }
+    std::string expand(const std::string &s) {
+        std::string program = dir.at(GetParam().program);
+        return replace_all(replace_all(replace_all(replace_all(s, "$P", program), "$N",
+                                                   std::to_string(program.size())),
+                                       "$D", dir.path()),
+                           "$C", BRTOOLS_CONFIG_DIR);
+    }
+    std::vector<std::string> command_line() {
+        const ReasonCase &c = GetParam();
+        std::vector<std::string> argv = {"/usr/bin/env", "-u", "BRUSER"};
+        for (const auto &e : c.env)
+            argv.push_back(expand(e));
+        if (c.as_nobody)
+            argv.insert(argv.end(), {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
+        argv.push_back(dir.at(c.program));
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        return argv;
+    }
+    ScratchDir dir;
+};
+
+TEST_P(Reasons, AreToldOnATerminalsStandardError) {
+    const ReasonCase &c = GetParam();
+    ScratchDir logs;
+    // Standard output to a file, so that the pane shows standard error alone.
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     "exec \"$0\" \"$@\" > '" + logs.at("out") + "'"};
+    for (const auto &a : command_line())
+        argv.push_back(a);
+    testkit::TmuxTerminal t(argv, {.columns = 400, .cwd = dir.at("work")});
+    EXPECT_EQ(t.wait_exit(20), c.exit_code);
+    EXPECT_EQ(read_file(logs.at("out")), expand(c.out));
+    std::string reason = expand(c.reason);
+    EXPECT_TRUE(t.wait_for_text(reason, 10)) << t.screen();
+    t.wait_until_quiet();
+    auto rows = t.rows();
+    EXPECT_EQ(rows[0], reason) << t.screen();
+    EXPECT_EQ(rows[1], "") << t.screen();
+}
+
+TEST_P(Reasons, AreNotAddedWhenStandardErrorIsAPipe) {
+    const ReasonCase &c = GetParam();
+    auto argv = command_line();
+    auto r = testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.at("work")});
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, expand(c.out));
+    EXPECT_EQ(r.err, "");
+}
+
+void put(const ScratchDir &d, const std::string &path, Kind kind,
+         const std::function<void(Description &)> &change = {}) {
+    Description desc = testkit::ini::describe(kind);
+    if (change)
+        change(desc);
+    testkit::ini::write(d.at(path), desc);
+}
+
+void nothing(const ScratchDir &) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setview, Reasons,
+    testing::Values(
+        ReasonCase{"no_installation",
+                   nothing,
+                   {"-i"},
+                   {},
+                   false,
+                   open_failed + "-1.",
+                   255,
+                   "setview: no installation: neither BRNET.INI nor BRSINGLE.INI in $D/inst/ "
+                   "or $C/"},
+        ReasonCase{"network_without_the_users_file",
+                   [](const auto &d) { put(d, "inst/BRNET.INI", Kind::Network); },
+                   {"-i"},
+                   {},
+                   false,
+                   open_failed + "-1.",
+                   255,
+                   "setview: no installation: $D/inst/BRNET.INI but no BRUSER.INI in the current "
+                   "directory $D/work/ or along BRUSER, which is not set; no BRSINGLE.INI in "
+                   "$D/inst/"},
+        // BRUSER is shown as set, its control characters as '?'.
+        ReasonCase{"users_file_along_bruser_missing",
+                   [](const auto &d) {
+                       put(d, "inst/BRNET.INI", Kind::Network);
+                       d.mkdir("u1");
+                   },
+                   {"-i"},
+                   {"BRUSER=$D/u1;$D/u\x1b]2;x\x07"},
+                   false,
+                   open_failed + "-1.",
+                   255,
+                   "setview: no installation: $D/inst/BRNET.INI but no BRUSER.INI in the current "
+                   "directory $D/work/ or along BRUSER ($D/u1;$D/u?]2;x?); no BRSINGLE.INI in "
+                   "$D/inst/"},
+        ReasonCase{"single_user_file_of_the_wrong_kind",
+                   [](const auto &d) { put(d, "inst/BRSINGLE.INI", Kind::NetworkUser); },
+                   {"-i"},
+                   {},
+                   false,
+                   open_failed + "-7.",
+                   255,
+                   "setview: no installation: no BRNET.INI in $D/inst/; $D/inst/BRSINGLE.INI: not "
+                   "a single-user file"},
+        ReasonCase{"single_user_file_unreadable",
+                   [](const auto &d) {
+                       put(d, "inst/BRSINGLE.INI", Kind::SingleUser);
+                       ASSERT_EQ(chmod(d.at("inst/BRSINGLE.INI").c_str(), 0600), 0);
+                   },
+                   {"-i"},
+                   {},
+                   true,
+                   open_failed + "-1.",
+                   255,
+                   "setview: no installation: no BRNET.INI in $D/inst/; $D/inst/BRSINGLE.INI: "
+                   "Permission denied"},
+        ReasonCase{"users_file_of_the_wrong_kind_single_too_short",
+                   [](const auto &d) {
+                       put(d, "inst/BRNET.INI", Kind::Network);
+                       put(d, "work/BRUSER.INI", Kind::SingleUser);
+                       put(d, "inst/BRSINGLE.INI", Kind::SingleUser,
+                           [](Description &x) { x.length = 50; });
+                   },
+                   {"-i"},
+                   {},
+                   false,
+                   open_failed + "-3.",
+                   255,
+                   "setview: no installation: $D/inst/BRNET.INI but BRUSER.INI: not a network "
+                   "user's file; $D/inst/BRSINGLE.INI: its 56-byte header cannot be read"},
+        ReasonCase{"fonts_that_cannot_be_merged",
+                   [](const auto &d) {
+                       put(d, "inst/BRNET.INI", Kind::Network);
+                       put(d, "work/BRUSER.INI", Kind::NetworkUser, [](Description &x) {
+                           for (int i = 0; i < 51; ++i)
+                               x.fonts.push_back({static_cast<std::uint16_t>(i + 1), "F", "F", 0});
+                       });
+                   },
+                   {"-i"},
+                   {},
+                   false,
+                   open_failed + "-1.",
+                   255,
+                   "setview: no installation: $D/inst/BRNET.INI and BRUSER.INI: more than 50 "
+                   "fonts to merge; no BRSINGLE.INI in $D/inst/"},
+        ReasonCase{"named_file_missing",
+                   nothing,
+                   {"nope.ini"},
+                   {},
+                   false,
+                   open_failed + "-6.",
+                   255,
+                   "setview: nope.ini: No such file or directory"},
+        ReasonCase{"named_file_is_a_directory",
+                   [](const auto &d) { d.mkdir("work/folder.ini"); },
+                   {"folder.ini"},
+                   {},
+                   false,
+                   open_failed + "-6.",
+                   255,
+                   "setview: folder.ini: Is a directory"},
+        ReasonCase{"named_file_is_a_fifo",
+                   [](const auto &d) { ASSERT_EQ(mkfifo(d.at("work/fifo.ini").c_str(), 0600), 0); },
+                   {"fifo.ini"},
+                   {},
+                   false,
+                   open_failed + "-6.",
+                   255,
+                   "setview: fifo.ini: not a regular file"},
+        ReasonCase{"named_file_with_a_short_header",
+                   [](const auto &d) { d.write("work/short.ini", "tiny"); },
+                   {"short.ini"},
+                   {},
+                   false,
+                   open_failed + "-3.",
+                   255,
+                   "setview: short.ini: its 56-byte header cannot be read"},
+        ReasonCase{"named_file_unreadable",
+                   [](const auto &d) {
+                       put(d, "work/secret.ini", Kind::SingleUser);
+                       ASSERT_EQ(chmod(d.at("work/secret.ini").c_str(), 0600), 0);
+                   },
+                   {"secret.ini"},
+                   {},
+                   true,
+                   open_failed + "-6.",
+                   255,
+                   "setview: secret.ini: Permission denied"},
+        // A name is shown, never obeyed.
+        ReasonCase{"named_file_with_control_characters",
+                   nothing,
+                   {"a\x1b[2Jb.ini"},
+                   {},
+                   false,
+                   open_failed + "-6.",
+                   255,
+                   "setview: a?[2Jb.ini: No such file or directory"},
+        ReasonCase{"program_path_too_long",
+                   nothing,
+                   {"-i"},
+                   {},
+                   false,
+                   "Error in: ExtractPath( $P )",
+                   255,
+                   "setview: $P: the path is $N characters long, and setview takes at most 65; "
+                   "start it through a shorter path or a link to it",
+                   long_program}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+// Standard output and standard error on the same terminal: the reason
+// starts on a row of its own after the message, which has no line end.
+TEST(Reason, SharesTheTerminalWithTheMessage) {
+    ScratchDir dir;
+    testkit::TmuxTerminal t({"/usr/bin/env", "-u", "BRUSER", SETVIEW_EXE, "nope.ini"},
+                            {.cwd = dir.path()});
+    EXPECT_EQ(t.wait_exit(20), 255);
+    EXPECT_TRUE(t.wait_for_text("No such file", 10)) << t.screen();
+    t.wait_until_quiet();
+    auto rows = t.rows();
+    EXPECT_EQ(rows[0], "") << t.screen();
+    EXPECT_EQ(rows[1], "OpenIniFile() / OpenOneIniFile() -> -6.") << t.screen();
+    EXPECT_EQ(rows[2], "setview: nope.ini: No such file or directory") << t.screen();
+    EXPECT_EQ(rows[3], "") << t.screen();
+}
+
+// With -json the reason follows the whole document, and the document is
+// the same in a pipe.
+TEST(Reason, FollowsTheJsonDocument) {
+    ScratchDir dir, logs;
+    testkit::TmuxTerminal t({"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + logs.at("out") + "'",
+                             SETVIEW_EXE, "-json", "nope.ini"},
+                            {.cwd = dir.path()});
+    EXPECT_EQ(t.wait_exit(20), 255);
+    EXPECT_TRUE(t.wait_for_text("setview: nope.ini: No such file or directory", 10)) << t.screen();
+    auto piped = testkit::run(SETVIEW_EXE, {"-json", "nope.ini"}, {.cwd = dir.path()});
+    EXPECT_EQ(piped.exit_code, 255);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(read_file(logs.at("out")), piped.out);
+    EXPECT_NE(piped.out.find("\"call\": \"OpenOneIniFile\""), std::string::npos) << piped.out;
+}
+
+} // namespace
