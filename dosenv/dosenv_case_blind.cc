@@ -11,14 +11,14 @@ char fold_case(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool same_ignoring_case(const char *a, const char *b) {
+} // namespace
+
+bool dosenv_same_ignoring_case(const char *a, const char *b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b)
         if (fold_case(*a) != fold_case(*b))
             return false;
     return *a == *b;
 }
-
-} // namespace
 
 CaseBlindResult dosenv_find_ignoring_case(const char *path, char *out, std::size_t size) {
     const char *slash = std::strrchr(path, '/');
@@ -43,7 +43,7 @@ CaseBlindResult dosenv_find_ignoring_case(const char *path, char *out, std::size
         return CASE_BLIND_NO_DIRECTORY;
     char best[NAME_MAX + 1] = "";
     while (const dirent *entry = readdir(dir)) {
-        if (!same_ignoring_case(entry->d_name, base))
+        if (!dosenv_same_ignoring_case(entry->d_name, base))
             continue;
         std::size_t length = strnlen(entry->d_name, sizeof best);
         if (length < sizeof best && (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0))

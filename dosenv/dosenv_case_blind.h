@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+// True when the two texts are the same but for the case of A to Z.
+bool dosenv_same_ignoring_case(const char *a, const char *b);
+
 enum CaseBlindResult {
     CASE_BLIND_FOUND,        // out holds the name found
     CASE_BLIND_NONE,         // the directory holds no such name (or the result does not fit)

@@ -9,6 +9,7 @@
 #include "brtools_config_dir.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/text.h"
 #include "testkit/tty/tmux_terminal.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 namespace {
 
 using testkit::read_file;
+using testkit::replace_all;
 using testkit::ScratchDir;
 
 const std::string setpriv = "/usr/bin/setpriv";
@@ -40,12 +42,6 @@ struct ReasonCase {
     std::string argv0 = "$D/faults";
     friend void PrintTo(const ReasonCase &c, std::ostream *os) { *os << c.name; }
 };
-
-std::string replace_all(std::string s, const std::string &from, const std::string &to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-    return s;
-}
 
 class Reasons : public testing::TestWithParam<ReasonCase> {
   protected:

@@ -3,6 +3,7 @@
 
 #include "brtools_config_dir.h"
 #include "codepage_text.h"
+#include "dosenv_case_blind.h"
 #include "dosenv_descriptors.h"
 #include "inilib.h"
 #include "json_report.h"
@@ -33,28 +34,16 @@ OutputDevRecord Device;
 OtherAppRecord OtherApp;
 bool OutputClosedAtStart = false; // standard output was closed: the report went nowhere
 
-char FoldCase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(const char *a, const char *b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (FoldCase(*a) != FoldCase(*b))
-            return false;
-    return *a == *b;
-}
-
 // What an argument is to ParseArgs.
 enum class Argument { FileName, Info, Json, Ignored, Unknown };
 
 Argument KindOf(const char *argument) {
     if (argument[0] != '-')
         return Argument::FileName;
-    char option = FoldCase(argument[1]);
-    if (option == 'i')
+    if (argument[1] == 'i' || argument[1] == 'I')
         // Any other word that begins with i is passed over in silence.
-        return SameIgnoringCase(argument + 1, "info") ? Argument::Info : Argument::Ignored;
-    if (option == 'j' && SameIgnoringCase(argument + 1, "json"))
+        return dosenv_same_ignoring_case(argument + 1, "info") ? Argument::Info : Argument::Ignored;
+    if (dosenv_same_ignoring_case(argument + 1, "json"))
         return Argument::Json;
     return Argument::Unknown;
 }
