@@ -3,6 +3,7 @@
 // writer: the exact report and exit status of a single-user installation, a
 // network installation merged with the user's file found along BRUSER, one
 // named file of each kind, the options, the failures, and the coded fields.
+#include "test/installation_fixture.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -37,28 +38,7 @@ const std::vector<std::string> usage = {
     "     where <INIFile> is the filename of a specific .INI file.",
     ""};
 
-// The installation lives in "inst/" with setview linked into it; the run's
-// current directory is "work/".
-class Setview : public testing::Test {
-  protected:
-    void SetUp() override {
-        dir.mkdir("inst");
-        dir.mkdir("work");
-        program = dir.at("inst/setview");
-        ASSERT_EQ(symlink(SETVIEW_EXE, program.c_str()), 0);
-    }
-    std::string put(const std::string &name, const Description &d) {
-        return testkit::ini::write(dir.at(name), d);
-    }
-    testkit::RunResult run(const std::vector<std::string> &args, testkit::RunOptions options = {}) {
-        if (options.cwd.empty())
-            options.cwd = dir.at("work");
-        options.env_unset.push_back("BRUSER");
-        return testkit::run(program, args, options);
-    }
-    testkit::ScratchDir dir;
-    std::string program;
-};
+using Setview = setview_test::Installation;
 
 Description single_user() {
     Description d = testkit::ini::describe(Kind::SingleUser);

@@ -8,6 +8,7 @@
 // the file's bytes at its offset.
 #include "json_test_support.h"
 
+#include "test/installation_fixture.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -42,25 +43,13 @@ bool is_info(const std::string &argument) {
     return lower == "-info";
 }
 
-// The installation lives in "inst/" with setview linked into it; the runs'
-// current directory is "work/".
-class Json : public testing::Test {
+// The installation of setview_test::Installation, and a folder for the
+// documents read back.
+class Json : public setview_test::Installation {
   protected:
     void SetUp() override {
-        dir.mkdir("inst");
-        dir.mkdir("work");
+        Installation::SetUp();
         dir.mkdir("out");
-        program = dir.at("inst/setview");
-        ASSERT_EQ(symlink(SETVIEW_EXE, program.c_str()), 0);
-    }
-    std::string put(const std::string &name, const Description &d) {
-        return testkit::ini::write(dir.at(name), d);
-    }
-    testkit::RunResult run(const std::vector<std::string> &args, testkit::RunOptions options = {}) {
-        if (options.cwd.empty())
-            options.cwd = dir.at("work");
-        options.env_unset.push_back("BRUSER");
-        return testkit::run(program, args, options);
     }
     // The document of one run, read back with Python.
     Document document_of(const std::string &json) {
@@ -91,8 +80,6 @@ class Json : public testing::Test {
         EXPECT_EQ(json.err, report.err);
         return document;
     }
-    testkit::ScratchDir dir;
-    std::string program;
     int documents_ = 0;
 };
 
