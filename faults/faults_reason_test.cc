@@ -20,7 +20,6 @@
 
 namespace {
 
-using testkit::read_file;
 using testkit::replace_all;
 using testkit::ScratchDir;
 
@@ -58,14 +57,14 @@ class Reasons : public testing::TestWithParam<ReasonCase> {
         return replace_all(replace_all(s, "$D", dir.path()), "$C", BRTOOLS_CONFIG_DIR);
     }
     // bash, to start faults under the name argv0 (as an ordinary user when
-    // asked), with its standard output sent where the redirection says.
-    std::vector<std::string> command_line(const std::string &where) {
+    // asked).
+    std::vector<std::string> command_line() {
         const ReasonCase &c = GetParam();
         std::vector<std::string> argv;
         if (c.as_nobody)
             argv = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
-        argv.insert(argv.end(), {"/bin/bash", "-c", "a=$1; shift; exec -a \"$a\" \"$@\"" + where,
-                                 "bash", expand(c.argv0), FAULTS_EXE});
+        argv.insert(argv.end(), {"/bin/bash", "-c", "a=$1; shift; exec -a \"$a\" \"$@\"", "bash",
+                                 expand(c.argv0), FAULTS_EXE});
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         return argv;
     }
@@ -74,25 +73,19 @@ class Reasons : public testing::TestWithParam<ReasonCase> {
 
 TEST_P(Reasons, AreToldOnATerminalsStandardError) {
     const ReasonCase &c = GetParam();
-    ScratchDir logs;
-    ASSERT_EQ(chmod(logs.path().c_str(), 0777), 0); // an ordinary user may write there
-    // Standard output to a file, so that the pane shows standard error alone
-    // (and faults, seeing no page, waits for no key).
-    testkit::TmuxTerminal t(command_line(" > '" + logs.at("out") + "'"),
-                            {.columns = 400, .cwd = dir.path()});
-    EXPECT_EQ(t.wait_exit(20), c.exit_code);
-    EXPECT_EQ(read_file(logs.at("out")), expand(c.out));
+    // faults, seeing no page on its standard output, waits for no key.
     std::string reason = expand(c.reason);
-    EXPECT_TRUE(t.wait_for_text(reason, 10)) << t.screen();
-    t.wait_until_quiet();
-    auto rows = t.rows();
-    EXPECT_EQ(rows[0], reason) << t.screen();
-    EXPECT_EQ(rows[1], "") << t.screen();
+    auto r = testkit::run_with_stderr_on_terminal(command_line(),
+                                                  {.columns = 400, .cwd = dir.path()}, reason);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, expand(c.out));
+    EXPECT_EQ(r.rows[0], reason) << r.screen;
+    EXPECT_EQ(r.rows[1], "") << r.screen;
 }
 
 TEST_P(Reasons, AreNotAddedWhenStandardErrorIsAPipe) {
     const ReasonCase &c = GetParam();
-    auto argv = command_line("");
+    auto argv = command_line();
     auto r = testkit::run(argv[0], {argv.begin() + 1, argv.end()},
                           {.cwd = dir.path(), .timeout_seconds = 30});
     EXPECT_EQ(r.exit_code, c.exit_code);

@@ -15,7 +15,6 @@
 
 namespace {
 
-using testkit::read_file;
 
 const std::string pressa = PRESSA_EXE;
 const std::string unpressa = UNPRESSA_EXE;
@@ -62,21 +61,13 @@ TEST_P(FailureReason, IsToldOnATerminalsStandardError) {
     const ReasonCase &c = GetParam();
     if (c.as_nobody && !can_run_as_nobody())
         GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    testkit::ScratchDir dir, logs;
+    testkit::ScratchDir dir;
     make_files(dir);
-    // Standard output to a file, so that the pane shows standard error alone.
-    std::vector<std::string> argv = {"/bin/sh", "-c",
-                                     "exec \"$0\" \"$@\" > '" + logs.at("out") + "'"};
-    for (const auto &a : command_line(c))
-        argv.push_back(a);
-    testkit::TmuxTerminal t(argv, {.cwd = dir.path()});
-    EXPECT_EQ(t.wait_exit(20), c.exit_code);
-    EXPECT_EQ(read_file(logs.at("out")), c.out);
-    EXPECT_TRUE(t.wait_for_text(c.reason, 10)) << t.screen();
-    t.wait_until_quiet();
-    auto rows = t.rows();
-    EXPECT_EQ(rows[0], c.reason) << t.screen();
-    EXPECT_EQ(rows[1], "") << t.screen();
+    auto r = testkit::run_with_stderr_on_terminal(command_line(c), {.cwd = dir.path()}, c.reason);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.rows[0], c.reason) << r.screen;
+    EXPECT_EQ(r.rows[1], "") << r.screen;
 }
 
 TEST_P(FailureReason, IsNotAddedWhenStandardErrorIsAPipe) {
@@ -204,16 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FailureReason, ADamagedStreamAddsNothing) {
     // Its message already says what is wrong with it.
-    testkit::ScratchDir dir, logs;
+    testkit::ScratchDir dir;
     make_files(dir);
-    testkit::TmuxTerminal t({"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + logs.at("out") + "'",
-                             unpressa, "bad.prs", "out"},
-                            {.cwd = dir.path()});
-    EXPECT_EQ(t.wait_exit(20), 5);
-    t.wait_until_quiet();
-    EXPECT_EQ(read_file(logs.at("out")), "File <bad.prs> is not a valid compressed stream: its "
-                                         "first byte is not the header byte 0x0C.\n");
-    EXPECT_EQ(t.screen().find_first_not_of('\n'), std::string::npos) << t.screen();
+    auto r =
+        testkit::run_with_stderr_on_terminal({unpressa, "bad.prs", "out"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(r.out, "File <bad.prs> is not a valid compressed stream: its "
+                     "first byte is not the header byte 0x0C.\n");
+    EXPECT_EQ(r.screen.find_first_not_of('\n'), std::string::npos) << r.screen;
 }
 
 TEST(Version, IsTheOnlyArgumentAndNamesTheBuild) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-using testkit::read_file;
 using testkit::replace_all;
 using testkit::ScratchDir;
 using testkit::ini::Description;
@@ -83,21 +82,13 @@ class Reasons : public testing::TestWithParam<ReasonCase> {
 
 TEST_P(Reasons, AreToldOnATerminalsStandardError) {
     const ReasonCase &c = GetParam();
-    ScratchDir logs;
-    // Standard output to a file, so that the pane shows standard error alone.
-    std::vector<std::string> argv = {"/bin/sh", "-c",
-                                     "exec \"$0\" \"$@\" > '" + logs.at("out") + "'"};
-    for (const auto &a : command_line())
-        argv.push_back(a);
-    testkit::TmuxTerminal t(argv, {.columns = 400, .cwd = dir.at("work")});
-    EXPECT_EQ(t.wait_exit(20), c.exit_code);
-    EXPECT_EQ(read_file(logs.at("out")), expand(c.out));
     std::string reason = expand(c.reason);
-    EXPECT_TRUE(t.wait_for_text(reason, 10)) << t.screen();
-    t.wait_until_quiet();
-    auto rows = t.rows();
-    EXPECT_EQ(rows[0], reason) << t.screen();
-    EXPECT_EQ(rows[1], "") << t.screen();
+    auto r = testkit::run_with_stderr_on_terminal(command_line(),
+                                                  {.columns = 400, .cwd = dir.at("work")}, reason);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, expand(c.out));
+    EXPECT_EQ(r.rows[0], reason) << r.screen;
+    EXPECT_EQ(r.rows[1], "") << r.screen;
 }
 
 TEST_P(Reasons, AreNotAddedWhenStandardErrorIsAPipe) {
@@ -288,16 +279,16 @@ TEST(Reason, SharesTheTerminalWithTheMessage) {
 // With -json the reason follows the whole document, and the document is
 // the same in a pipe.
 TEST(Reason, FollowsTheJsonDocument) {
-    ScratchDir dir, logs;
-    testkit::TmuxTerminal t({"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + logs.at("out") + "'",
-                             SETVIEW_EXE, "-json", "nope.ini"},
-                            {.cwd = dir.path()});
-    EXPECT_EQ(t.wait_exit(20), 255);
-    EXPECT_TRUE(t.wait_for_text("setview: nope.ini: No such file or directory", 10)) << t.screen();
+    ScratchDir dir;
+    const std::string reason = "setview: nope.ini: No such file or directory";
+    auto r = testkit::run_with_stderr_on_terminal({SETVIEW_EXE, "-json", "nope.ini"},
+                                                  {.cwd = dir.path()}, reason);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_NE(r.screen.find(reason), std::string::npos) << r.screen;
     auto piped = testkit::run(SETVIEW_EXE, {"-json", "nope.ini"}, {.cwd = dir.path()});
     EXPECT_EQ(piped.exit_code, 255);
     EXPECT_EQ(piped.err, "");
-    EXPECT_EQ(read_file(logs.at("out")), piped.out);
+    EXPECT_EQ(r.out, piped.out);
     EXPECT_NE(piped.out.find("\"call\": \"OpenOneIniFile\""), std::string::npos) << piped.out;
 }
 

@@ -143,4 +143,24 @@ std::string TmuxTerminal::wait_until_quiet(double quiet_seconds, double timeout_
     return last;
 }
 
+StderrOnTerminal run_with_stderr_on_terminal(const std::vector<std::string> &argv,
+                                             const TerminalOptions &options,
+                                             const std::string &awaited) {
+    ScratchDir logs;
+    std::filesystem::permissions(logs.path(), std::filesystem::perms::all);
+    std::vector<std::string> wrapped = {"/bin/sh", "-c",
+                                        "exec \"$0\" \"$@\" > " + shell_quote(logs.at("out"))};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    TmuxTerminal t(wrapped, options);
+    StderrOnTerminal result;
+    result.exit_code = t.wait_exit(20);
+    if (!awaited.empty())
+        t.wait_for_text(awaited, 10);
+    t.wait_until_quiet();
+    result.out = read_file(logs.at("out"));
+    result.rows = t.rows();
+    result.screen = t.screen();
+    return result;
+}
+
 } // namespace testkit

@@ -53,4 +53,21 @@ class TmuxTerminal : public TerminalProgram {
     std::string target_;
 };
 
+// A run with standard error alone on a terminal: the program's standard
+// output goes to a file, so that the pane shows only what it writes to
+// standard error (and a program that pages sees no page to wait at).
+struct StderrOnTerminal {
+    int exit_code = -1;
+    std::string out;               // what it wrote to standard output
+    std::vector<std::string> rows; // the pane after it ended
+    std::string screen;            // the same, as one string, for messages
+};
+
+// Runs argv so, waits for it to end (20 s at most) and, when awaited is not
+// empty, for that text to show; then for the pane to settle. A folder that
+// any user may write to takes the output, so argv may drop its privileges.
+StderrOnTerminal run_with_stderr_on_terminal(const std::vector<std::string> &argv,
+                                             const TerminalOptions &options,
+                                             const std::string &awaited = "");
+
 } // namespace testkit
