@@ -15,7 +15,6 @@
 
 namespace {
 
-
 const std::string pressa = PRESSA_EXE;
 const std::string unpressa = UNPRESSA_EXE;
 const std::string setpriv = "/usr/bin/setpriv";
