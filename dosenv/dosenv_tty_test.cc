@@ -8,6 +8,8 @@
 #include "dosenv_keys.h"
 #include "dosenv_tty.h"
 
+#include "testkit/pty_pair.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,22 +27,12 @@
 
 namespace {
 
-// Field by field: the structure has padding, which a byte comparison would
-// take into account.
-bool same_settings(const termios &a, const termios &b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using testkit::same_terminal_settings;
 
 class Pty : public testing::Test {
   protected:
     void SetUp() override {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master_, 0);
-        ASSERT_EQ(grantpt(master_), 0);
-        ASSERT_EQ(unlockpt(master_), 0);
-        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-        ASSERT_GE(slave_, 0);
+        ASSERT_TRUE(testkit::open_pty_pair(&master_, &slave_));
         ASSERT_EQ(tcgetattr(slave_, &before_), 0);
     }
     void TearDown() override {
@@ -53,34 +45,13 @@ class Pty : public testing::Test {
         tcgetattr(slave_, &t);
         return t;
     }
-    // Until the program's side can read this many bytes.
-    void wait_readable(int count) {
-        for (int i = 0; i < 200; ++i) {
-            int n = 0;
-            ioctl(slave_, FIONREAD, &n);
-            if (n >= count)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
     // What the user types, all of it readable on the program's side.
     void send(const std::string &bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        wait_readable(static_cast<int>(bytes.size()));
+        testkit::wait_until_readable(slave_, static_cast<int>(bytes.size()));
     }
     // What the program has written to the terminal so far.
-    std::string written() {
-        std::string out;
-        char buf[256];
-        pollfd p{master_, POLLIN, 0};
-        while (poll(&p, 1, 50) > 0) {
-            ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
+    std::string written() { return testkit::read_until_quiet(master_, 50); }
     // What is left for the program to read.
     std::string left() {
         unsigned char buf[4096];
@@ -105,7 +76,7 @@ TEST_F(Pty, TheModeReadsKeysOneByOneAndKeepsSignalsAndOutput) {
     EXPECT_EQ(mode.c_iflag & ICRNL, 0u) << "Enter gives a carriage return";
     EXPECT_EQ(mode.c_cc[VMIN], 1);
     dosenv_tty_leave_mode();
-    EXPECT_TRUE(same_settings(now(), before_));
+    EXPECT_TRUE(same_terminal_settings(now(), before_));
 }
 
 // Another program (a pager the output is piped into) changes the terminal
@@ -120,7 +91,7 @@ TEST_F(Pty, SettingsAreSavedOnceAndOnlyThoseRestored) {
     ASSERT_EQ(tcsetattr(slave_, TCSANOW, &other), 0);
     dosenv_tty_enter_mode();
     dosenv_tty_leave_mode();
-    EXPECT_TRUE(same_settings(now(), before_));
+    EXPECT_TRUE(same_terminal_settings(now(), before_));
 }
 
 TEST_F(Pty, SequencesOnEnteringAndLeavingOnly) {
@@ -138,7 +109,7 @@ TEST_F(Pty, SequencesOnEnteringAndLeavingOnly) {
     EXPECT_EQ(written(), std::string(DOSENV_TTY_SEQUENCE_SIZE - 1, 'x')) << "cut to fit";
     dosenv_tty_release();
     EXPECT_EQ(written(), "");
-    EXPECT_TRUE(same_settings(now(), before_));
+    EXPECT_TRUE(same_terminal_settings(now(), before_));
 }
 
 struct ExitCase {
@@ -181,7 +152,7 @@ TEST_P(WayOut, RestoresTheTerminal) {
     else
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signo) << status;
     EXPECT_EQ(written(), "<on><off>");
-    EXPECT_TRUE(same_settings(now(), before_));
+    EXPECT_TRUE(same_terminal_settings(now(), before_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,7 +219,7 @@ TEST_P(Keystroke, IsReadWholeAndNothingMore) {
     });
     EXPECT_TRUE(dosenv_key_read_keystroke());
     typist.join();
-    wait_readable(4);
+    testkit::wait_until_readable(slave_, 4);
     EXPECT_EQ(left(), "next");
 }
 

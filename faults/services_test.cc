@@ -10,6 +10,7 @@
 #include "terminal.h"
 #include "test/terminal_attach.h"
 
+#include "testkit/pty_pair.h"
 #include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -144,24 +145,11 @@ TEST(Str, CopyAndLength) {
 
 // ---- keyboard and mouse, over a pseudo-terminal
 
-// Field by field: the structure has padding, which a byte comparison would
-// take into account.
-bool same_settings(const termios &a, const termios &b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
 class Pty : public testing::Test {
   protected:
     void attach(const char *term) {
         setenv("TERM", term, 1);
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master_, 0);
-        ASSERT_EQ(grantpt(master_), 0);
-        ASSERT_EQ(unlockpt(master_), 0);
-        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-        ASSERT_GE(slave_, 0);
+        ASSERT_TRUE(testkit::open_pty_pair(&master_, &slave_));
         ASSERT_EQ(tcgetattr(slave_, &before_), 0);
         ASSERT_TRUE(term_attach(slave_));
         key_flush();
@@ -172,7 +160,7 @@ class Pty : public testing::Test {
         if (slave_ >= 0 && master_ >= 0) {
             termios after{};
             tcgetattr(slave_, &after);
-            EXPECT_TRUE(same_settings(before_, after)) << "settings not restored";
+            EXPECT_TRUE(testkit::same_terminal_settings(before_, after)) << "settings not restored";
         }
         if (slave_ >= 0)
             close(slave_);
@@ -182,28 +170,10 @@ class Pty : public testing::Test {
     // What the terminal is sent by the user (keys, mouse reports).
     void send(const std::string &bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        // Until the slave side can read it all.
-        for (int i = 0; i < 200; ++i) {
-            int n = 0;
-            ioctl(slave_, FIONREAD, &n);
-            if (n >= static_cast<int>(bytes.size()))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        testkit::wait_until_readable(slave_, static_cast<int>(bytes.size()));
     }
     // What the program has written to the terminal so far.
-    std::string shown() {
-        std::string out;
-        char buf[256];
-        pollfd p{master_, POLLIN, 0};
-        while (poll(&p, 1, 20) > 0) {
-            ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
+    std::string shown() { return testkit::read_until_quiet(master_, 20); }
     int master_ = -1;
     int slave_ = -1;
     termios before_{};
