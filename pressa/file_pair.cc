@@ -211,6 +211,16 @@ bool take_existing(int fd, const struct stat *input_info, struct stat *info) {
     return false;
 }
 
+// An output that is written through the open descriptor fd, never renamed,
+// truncated or removed.
+bool prepare_through(int fd, const struct stat *input_info) {
+    struct stat info;
+    if (!take_existing(fd, input_info, &info))
+        return false;
+    way = Way::Through;
+    return true;
+}
+
 bool prepare_descriptor(int descriptor, const struct stat *input_info) {
     int flags = fcntl(descriptor, F_GETFL);
     if (flags < 0)
@@ -222,11 +232,7 @@ bool prepare_descriptor(int descriptor, const struct stat *input_info) {
     int fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return fail_with(errno);
-    struct stat info;
-    if (!take_existing(fd, input_info, &info))
-        return false;
-    way = Way::Through;
-    return true;
+    return prepare_through(fd, input_info);
 }
 
 bool prepare_path(const struct stat *input_info) {
@@ -405,11 +411,7 @@ bool output_prepare(const char *name, const struct stat *input_info) {
         int fd = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             return fail_with(errno);
-        struct stat info;
-        if (!take_existing(fd, input_info, &info))
-            return false;
-        way = Way::Through;
-        return true;
+        return prepare_through(fd, input_info);
     }
     case Found::Path:
         return prepare_path(input_info);
