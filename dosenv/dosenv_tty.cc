@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_tty.h"
 
+#include "dosenv_keys.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -246,4 +248,5 @@ void dosenv_tty_release() {
         close(ctl_fd);
     in_fd = ctl_fd = -1;
     own_in = own_ctl = false;
+    dosenv_key_forget();
 }

@@ -55,5 +55,6 @@ bool dosenv_tty_in_mode();
 // not an error here.
 void dosenv_tty_write(const char *text);
 
-// Leaves the mode, closes what was opened for it and forgets the terminal.
+// Leaves the mode, closes what was opened for it and forgets the terminal,
+// with whatever was read from it and not yet taken (dosenv_keys.h).
 void dosenv_tty_release();
