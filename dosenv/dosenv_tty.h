@@ -11,12 +11,11 @@
 // stays. Entering and leaving the mode also write the sequences the program
 // has set (the keypad's mode, mouse reporting).
 //
-// Once a terminal is taken: SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE
-// leave the mode and then end the program as the signal would; SIGTSTP
-// leaves it and stops, and SIGCONT in the foreground enters it again; exit()
-// leaves it. A signal that was ignored at start stays ignored. SIGTTOU is
-// held back while the mode changes, so that a program in the background is
-// not stopped half way.
+// Once a terminal is taken: every signal that ends the program
+// (dosenv_signals.h) leaves the mode first; SIGTSTP leaves it and stops, and
+// SIGCONT in the foreground enters it again; exit() leaves it. A signal that
+// was ignored at start stays ignored. SIGTTOU is held back while the mode
+// changes, so that a program in the background is not stopped half way.
 #pragma once
 
 #include <cstddef>
