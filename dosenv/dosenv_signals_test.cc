@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,8 @@ ChildRun run_child(const std::function<void()> &body) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         body();
         _exit(42);
     }

@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -125,8 +126,16 @@ TEST_P(WayOut, RestoresTheTerminal) {
     const ExitCase &c = GetParam();
     pid_t pid = fork();
     if (pid == 0) {
+        // Not ignored unless the case says so (the test runner may ignore
+        // some), and no core file left behind.
+        struct sigaction found {};
+        sigaction(c.signo, nullptr, &found);
         if (c.ignore)
             signal(c.signo, SIG_IGN);
+        else if (c.signo != 0 && found.sa_handler == SIG_IGN)
+            signal(c.signo, SIG_DFL);
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (!dosenv_tty_take(slave_, -1, false))
             _exit(100);
         dosenv_tty_set_sequences("<on>", "<off>");
@@ -160,7 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExitCase{"exit", 0, false}, ExitCase{"sigint", SIGINT, false},
                     ExitCase{"sigterm", SIGTERM, false}, ExitCase{"sighup", SIGHUP, false},
                     ExitCase{"sigquit", SIGQUIT, false}, ExitCase{"sigpipe", SIGPIPE, false},
-                    ExitCase{"ignored_sighup", SIGHUP, true}),
+                    ExitCase{"sigusr1", SIGUSR1, false}, ExitCase{"sigusr2", SIGUSR2, false},
+                    ExitCase{"sigalrm", SIGALRM, false}, ExitCase{"sigvtalrm", SIGVTALRM, false},
+                    ExitCase{"sigprof", SIGPROF, false}, ExitCase{"sigxcpu", SIGXCPU, false},
+                    ExitCase{"sigabrt", SIGABRT, false}, ExitCase{"ignored_sighup", SIGHUP, true},
+                    ExitCase{"ignored_sigusr1", SIGUSR1, true},
+                    ExitCase{"ignored_sigalrm", SIGALRM, true}),
     [](const auto &p) { return std::string(p.param.name); });
 
 // A program in the background process group of its terminal that changes

@@ -50,8 +50,20 @@ struct LaunchOptions {
     std::string cwd;
     rlim_t file_size_limit = RLIM_INFINITY;
     mode_t umask_bits = 022;
-    bool stdin_pipe = false;     // stdin from a pipe the test writes to
-    bool hangup_ignored = false; // started as nohup starts it
+    bool stdin_pipe = false; // stdin from a pipe the test writes to
+    int ignored_signal = 0;  // started ignoring this one, as nohup starts a run with SIGHUP
+};
+
+// The signals whose default action ends a run.
+struct EndingSignal {
+    const char *name;
+    int signo;
+    friend void PrintTo(const EndingSignal &e, std::ostream *os) { *os << e.name; }
+};
+const EndingSignal ending_signals[] = {
+    {"int", SIGINT},       {"term", SIGTERM}, {"hup", SIGHUP},   {"pipe", SIGPIPE},
+    {"quit", SIGQUIT},     {"usr1", SIGUSR1}, {"usr2", SIGUSR2}, {"alrm", SIGALRM},
+    {"vtalrm", SIGVTALRM}, {"prof", SIGPROF}, {"xcpu", SIGXCPU}, {"abrt", SIGABRT},
 };
 
 // A program started in the background, to be fed, signalled and waited for.
@@ -74,11 +86,18 @@ class Child {
         pid_ = fork();
         if (pid_ == 0) {
             // The test runner may ignore SIGPIPE; the program starts as from
-            // a shell, with every signal at its default.
-            for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
-                ::signal(signo, SIG_DFL);
-            if (options.hangup_ignored)
-                ::signal(SIGHUP, SIG_IGN);
+            // a shell, with every signal at its default and none held, and
+            // leaves no core file when a signal ends it.
+            for (const EndingSignal &e : ending_signals)
+                ::signal(e.signo, SIG_DFL);
+            ::signal(SIGXFSZ, SIG_DFL);
+            if (options.ignored_signal != 0)
+                ::signal(options.ignored_signal, SIG_IGN);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
             rlimit limit{options.file_size_limit, options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
             umask(options.umask_bits);
@@ -135,17 +154,21 @@ class Child {
     bool waited_ = false;
 };
 
-// Waits until a temporary file beside out_name holds some bytes: the run has
-// written some of its output.
-bool partial_output_appears(const std::string &dir, const std::string &out_name) {
+// Waits until the run has written some of its output: a temporary file
+// beside out_name holds some bytes, or, written in place, out_name has grown
+// past what it held before.
+bool partial_output_appears(const std::string &dir, const std::string &out_name,
+                            off_t in_place_from = -1) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::string prefix = "." + out_name + ".";
+        std::string prefix = in_place_from >= 0 ? out_name : "." + out_name + ".";
         for (const auto &name : names_in(dir)) {
             std::string path = dir;
             path.append("/").append(name);
             struct stat info {};
-            if (name.rfind(prefix, 0) == 0 && stat(path.c_str(), &info) == 0 && info.st_size > 0)
+            bool ours = in_place_from >= 0 ? name == out_name : name.rfind(prefix, 0) == 0;
+            if (ours && stat(path.c_str(), &info) == 0 &&
+                info.st_size > (in_place_from >= 0 ? in_place_from : 0))
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -171,21 +194,46 @@ std::string damaged_at_the_end() {
     return s;
 }
 
+// Where the output of a run that a signal ends goes.
+enum class Output {
+    New,      // nothing of its name before
+    Existing, // an earlier file of its name, replaced at the end
+    InPlace,  // an earlier file with a second hard link, written in place
+};
+
 struct SignalCase {
-    const char *name;
+    std::string name;
     int signo;
-    bool unpacking;      // unpressa on a stream, else pressa on data
-    bool output_existed; // an earlier file of the output's name
+    bool unpacking; // unpressa on a stream, else pressa on data
+    Output output;
     friend void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
 };
+
+// Every signal of the list, for both programs and every kind of output.
+std::vector<SignalCase> signal_cases() {
+    std::vector<SignalCase> cases;
+    const std::pair<Output, const char *> outputs[] = {
+        {Output::New, "new"}, {Output::Existing, "existing"}, {Output::InPlace, "in_place"}};
+    for (const EndingSignal &e : ending_signals)
+        for (bool unpacking : {false, true})
+            for (const auto &[output, output_name] : outputs)
+                cases.push_back(
+                    {std::string(unpacking ? "unpressa_" : "pressa_") + e.name + "_" + output_name,
+                     e.signo, unpacking, output});
+    return cases;
+}
 
 class StoppedBySignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
     const SignalCase &c = GetParam();
+    const std::string earlier = "earlier contents";
     testkit::ScratchDir dir, logs;
-    if (c.output_existed)
-        dir.write("out", "earlier contents");
+    if (c.output != Output::New)
+        dir.write("out", earlier);
+    if (c.output == Output::InPlace) {
+        ASSERT_EQ(link(dir.at("out").c_str(), dir.at("other").c_str()), 0);
+    }
     auto before = names_in(dir.path());
 
     Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
@@ -193,42 +241,51 @@ TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
     // Everything but the last bytes, and the input kept open: the run waits.
     const std::string &input = c.unpacking ? sample_stream() : sample_data();
     child.feed(input.substr(0, input.size() - 10));
-    ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
+    off_t in_place_from = c.output == Output::InPlace ? static_cast<off_t>(earlier.size()) : -1;
+    ASSERT_TRUE(partial_output_appears(dir.path(), "out", in_place_from))
+        << read_file(logs.at("log"));
     child.send(c.signo);
     int status = child.wait();
 
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), c.signo);
-    EXPECT_EQ(names_in(dir.path()), before);
-    if (c.output_existed) {
-        EXPECT_EQ(read_file(dir.at("out")), "earlier contents");
+    EXPECT_EQ(names_in(dir.path()), before) << "no temporary file left";
+    if (c.output == Output::Existing) {
+        EXPECT_EQ(read_file(dir.at("out")), earlier);
+    }
+    if (c.output == Output::InPlace) {
+        EXPECT_EQ(read_file(dir.at("out")), "") << "a cut stream must not pass for a whole one";
+        EXPECT_EQ(stat_of(dir.at("other")).st_ino, stat_of(dir.at("out")).st_ino);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal,
-                         testing::Values(SignalCase{"pressa_int_new", SIGINT, false, false},
-                                         SignalCase{"pressa_term_existing", SIGTERM, false, true},
-                                         SignalCase{"pressa_hup_new", SIGHUP, false, false},
-                                         SignalCase{"pressa_pipe_existing", SIGPIPE, false, true},
-                                         SignalCase{"unpressa_int_existing", SIGINT, true, true},
-                                         SignalCase{"unpressa_term_new", SIGTERM, true, false},
-                                         SignalCase{"unpressa_hup_existing", SIGHUP, true, true},
-                                         SignalCase{"unpressa_pipe_new", SIGPIPE, true, false}),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal, testing::ValuesIn(signal_cases()),
+                         [](const auto &p) { return p.param.name; });
 
-TEST(StoppedBySignal, AnIgnoredHangupStaysIgnored) {
-    // nohup starts a run with SIGHUP ignored: it must then run to its end.
-    testkit::ScratchDir dir, logs;
-    Child child(pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .stdin_pipe = true, .hangup_ignored = true}, logs.at("log"));
-    child.feed(sample_data().substr(0, 300000));
-    ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
-    child.send(SIGHUP);
-    child.feed(sample_data().substr(300000));
-    child.close_input();
-    EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
-    EXPECT_TRUE(read_file(dir.at("out")) == sample_stream());
+class IgnoredAtStart : public testing::TestWithParam<EndingSignal> {};
+
+// nohup starts a run with SIGHUP ignored, a shell's background job SIGINT
+// and SIGQUIT: such a run goes on to its end.
+TEST_P(IgnoredAtStart, StaysIgnored) {
+    for (bool unpacking : {false, true}) {
+        SCOPED_TRACE(unpacking ? "unpressa" : "pressa");
+        testkit::ScratchDir dir, logs;
+        const std::string &input = unpacking ? sample_stream() : sample_data();
+        Child child(unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
+                    {.cwd = dir.path(), .stdin_pipe = true, .ignored_signal = GetParam().signo},
+                    logs.at("log"));
+        child.feed(input.substr(0, input.size() / 2));
+        ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
+        child.send(GetParam().signo);
+        child.feed(input.substr(input.size() / 2));
+        child.close_input();
+        EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
+        EXPECT_TRUE(read_file(dir.at("out")) == (unpacking ? sample_data() : sample_stream()));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, IgnoredAtStart, testing::ValuesIn(ending_signals),
+                         [](const auto &p) { return std::string(p.param.name); });
 
 struct FailureCase {
     const char *name;
