@@ -427,13 +427,16 @@ TEST_P(Signals, EndTheProgramAndRestoreTheTerminal) {
     expect_exit(128 + signo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exits, Signals,
-                         testing::Values(SignalCase{"ctrl_c", SIGINT, "C-c"},
-                                         SignalCase{"sigterm", SIGTERM, nullptr},
-                                         SignalCase{"sighup", SIGHUP, nullptr},
-                                         SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"},
-                                         SignalCase{"sigpipe", SIGPIPE, nullptr}),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Exits, Signals,
+    testing::Values(
+        SignalCase{"ctrl_c", SIGINT, "C-c"}, SignalCase{"sigterm", SIGTERM, nullptr},
+        SignalCase{"sighup", SIGHUP, nullptr}, SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"},
+        SignalCase{"sigpipe", SIGPIPE, nullptr}, SignalCase{"sigusr1", SIGUSR1, nullptr},
+        SignalCase{"sigusr2", SIGUSR2, nullptr}, SignalCase{"sigalrm", SIGALRM, nullptr},
+        SignalCase{"sigvtalrm", SIGVTALRM, nullptr}, SignalCase{"sigprof", SIGPROF, nullptr},
+        SignalCase{"sigxcpu", SIGXCPU, nullptr}, SignalCase{"sigabrt", SIGABRT, nullptr}),
+    [](const auto &p) { return std::string(p.param.name); });
 
 // Ctrl-Z from a job-control shell, which then waits for a line before it
 // brings FAULTS back with fg.

@@ -168,18 +168,19 @@ TEST_P(Interrupted, DuringAWaitTheTerminalIsRestored) {
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
 
+// A signal sent to the program alone.
+StopCase sent(const char *name, int signo) {
+    return {name, [signo](auto &terminal) { terminal.signal_program(signo); }, 128 + signo, false};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Setview, Interrupted,
     testing::Values(StopCase{"ctrl_c", [](auto &terminal) { terminal.press("C-c"); }, 128 + SIGINT,
                              true},
-                    StopCase{"sigterm", [](auto &terminal) { terminal.signal_program(SIGTERM); },
-                             128 + SIGTERM, false},
-                    StopCase{"sighup", [](auto &terminal) { terminal.signal_program(SIGHUP); },
-                             128 + SIGHUP, false},
-                    StopCase{"sigquit", [](auto &terminal) { terminal.signal_program(SIGQUIT); },
-                             128 + SIGQUIT, false},
-                    StopCase{"sigpipe", [](auto &terminal) { terminal.signal_program(SIGPIPE); },
-                             128 + SIGPIPE, false}),
+                    sent("sigterm", SIGTERM), sent("sighup", SIGHUP), sent("sigquit", SIGQUIT),
+                    sent("sigpipe", SIGPIPE), sent("sigusr1", SIGUSR1), sent("sigusr2", SIGUSR2),
+                    sent("sigalrm", SIGALRM), sent("sigvtalrm", SIGVTALRM),
+                    sent("sigprof", SIGPROF), sent("sigxcpu", SIGXCPU), sent("sigabrt", SIGABRT)),
     [](const auto &p) { return std::string(p.param.name); });
 
 // Ctrl-Z during a wait, from a job-control shell that then waits for a line
