@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeystrokeCase{"letter", "a", 0}, KeystrokeCase{"up_csi", "\033[A", 0},
                     KeystrokeCase{"up_ss3", "\033OA", 0}, KeystrokeCase{"f5", "\033[15~", 0},
                     KeystrokeCase{"linux_console_f1", "\033[[A", 0},
-                    KeystrokeCase{"alt_x", "\033x", 0}, KeystrokeCase{"e_acute", "é", 0},
+                    KeystrokeCase{"alt_x", "\033x", 0}, KeystrokeCase{"alt_up", "\033\033[A", 0},
+                    KeystrokeCase{"unknown_key", "\033[99~", 0}, KeystrokeCase{"e_acute", "é", 0},
                     KeystrokeCase{"up_over_a_slow_line", "\033[A", 40}),
     [](const auto &p) { return std::string(p.param.name); });
 

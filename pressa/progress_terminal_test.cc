@@ -68,7 +68,8 @@ TEST_P(ProgressLineAtASignal, IsErasedWithTheUnfinishedOutput) {
     testkit::ScratchDir dir;
     std::string big = dir.at("big");
     ASSERT_EQ(truncate(dir.write("big", "").c_str(), 8LL << 30), 0);
-    testkit::TmuxTerminal t({pressa, big, dir.at("big.prs")});
+    // In the scratch folder: a core file that a signal may leave goes with it.
+    testkit::TmuxTerminal t({pressa, big, dir.at("big.prs")}, {.cwd = dir.path()});
     ASSERT_TRUE(t.wait_for_text(" of 8.00 GiB (", 15)) << t.screen();
     t.signal_program(GetParam());
     EXPECT_EQ(t.wait_exit(20), 128 + GetParam());
@@ -77,8 +78,9 @@ TEST_P(ProgressLineAtASignal, IsErasedWithTheUnfinishedOutput) {
     EXPECT_FALSE(testkit::file_exists(dir.at("big.prs")));
 }
 
-INSTANTIATE_TEST_SUITE_P(IntTermHup, ProgressLineAtASignal,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, ProgressLineAtASignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1,
+                                         SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT),
                          [](const auto &p) { return std::string(sigabbrev_np(p.param)); });
 
 TEST(ProgressLine, UnpressaShowsItToo) {
