@@ -7,6 +7,8 @@
 // defaults.
 #include "dosenv_signals.h"
 
+#include "testkit/ending_signals.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -64,22 +66,10 @@ ChildRun run_child(const std::function<void()> &body) {
     return run;
 }
 
-struct SignalCase {
-    const char *name;
-    int signo;
-    friend void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
-};
-
-const SignalCase ending_signals[] = {
-    {"sigint", SIGINT},       {"sigterm", SIGTERM}, {"sighup", SIGHUP},   {"sigpipe", SIGPIPE},
-    {"sigquit", SIGQUIT},     {"sigusr1", SIGUSR1}, {"sigusr2", SIGUSR2}, {"sigalrm", SIGALRM},
-    {"sigvtalrm", SIGVTALRM}, {"sigprof", SIGPROF}, {"sigxcpu", SIGXCPU}, {"sigabrt", SIGABRT},
-};
-
-class EndingSignal : public testing::TestWithParam<SignalCase> {};
+class EndingSignal : public testing::TestWithParam<int> {};
 
 TEST_P(EndingSignal, RunsEveryStepOnceInOrderAndEndsByTheSignal) {
-    int signo = GetParam().signo;
+    int signo = GetParam();
     ChildRun run = run_child([signo] {
         dosenv_signals_add_cleanup(mark<'a'>);
         dosenv_signals_add_cleanup(mark<'b'>);
@@ -92,7 +82,7 @@ TEST_P(EndingSignal, RunsEveryStepOnceInOrderAndEndsByTheSignal) {
 }
 
 TEST_P(EndingSignal, IgnoredAtStartStaysIgnored) {
-    int signo = GetParam().signo;
+    int signo = GetParam();
     ChildRun run = run_child([signo] {
         signal(signo, SIG_IGN);
         dosenv_signals_add_cleanup(mark<'a'>);
@@ -108,7 +98,7 @@ TEST_P(EndingSignal, IgnoredAtStartStaysIgnored) {
 }
 
 TEST_P(EndingSignal, HeldBackItWaitsUntilLetThrough) {
-    int signo = GetParam().signo;
+    int signo = GetParam();
     ChildRun run = run_child([signo] {
         dosenv_signals_add_cleanup(mark<'c'>);
         sigset_t previous;
@@ -122,8 +112,8 @@ TEST_P(EndingSignal, HeldBackItWaitsUntilLetThrough) {
     EXPECT_EQ(run.marks, "hc");
 }
 
-INSTANTIATE_TEST_SUITE_P(List, EndingSignal, testing::ValuesIn(ending_signals),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(List, EndingSignal, testing::ValuesIn(testkit::ending_signals),
+                         [](const auto &p) { return testkit::signal_case_name(p.param); });
 
 // A signal that comes while the steps run waits, and the program ends by
 // the first one.

@@ -8,6 +8,7 @@
 #include "dosenv_keys.h"
 #include "dosenv_tty.h"
 
+#include "testkit/ending_signals.h"
 #include "testkit/pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -114,7 +116,7 @@ TEST_F(Pty, SequencesOnEnteringAndLeavingOnly) {
 }
 
 struct ExitCase {
-    const char *name;
+    std::string name;
     int signo;   // raised in the mode; 0: exit() instead
     bool ignore; // ignored before the terminal was taken
     friend void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
@@ -164,18 +166,18 @@ TEST_P(WayOut, RestoresTheTerminal) {
     EXPECT_TRUE(same_terminal_settings(now(), before_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exits, WayOut,
-    testing::Values(ExitCase{"exit", 0, false}, ExitCase{"sigint", SIGINT, false},
-                    ExitCase{"sigterm", SIGTERM, false}, ExitCase{"sighup", SIGHUP, false},
-                    ExitCase{"sigquit", SIGQUIT, false}, ExitCase{"sigpipe", SIGPIPE, false},
-                    ExitCase{"sigusr1", SIGUSR1, false}, ExitCase{"sigusr2", SIGUSR2, false},
-                    ExitCase{"sigalrm", SIGALRM, false}, ExitCase{"sigvtalrm", SIGVTALRM, false},
-                    ExitCase{"sigprof", SIGPROF, false}, ExitCase{"sigxcpu", SIGXCPU, false},
-                    ExitCase{"sigabrt", SIGABRT, false}, ExitCase{"ignored_sighup", SIGHUP, true},
-                    ExitCase{"ignored_sigusr1", SIGUSR1, true},
-                    ExitCase{"ignored_sigalrm", SIGALRM, true}),
-    [](const auto &p) { return std::string(p.param.name); });
+// exit(), every signal that ends a program, and a few of them ignored.
+std::vector<ExitCase> exit_cases() {
+    std::vector<ExitCase> cases = {{"exit", 0, false}};
+    for (int signo : testkit::ending_signals)
+        cases.push_back({testkit::signal_case_name(signo), signo, false});
+    for (int signo : {SIGHUP, SIGUSR1, SIGALRM})
+        cases.push_back({"ignored_" + testkit::signal_case_name(signo), signo, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, WayOut, testing::ValuesIn(exit_cases()),
+                         [](const auto &p) { return p.param.name; });
 
 // A program in the background process group of its terminal that changes
 // the mode would be stopped by SIGTTOU half way; the layer holds it back.

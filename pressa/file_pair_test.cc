@@ -6,6 +6,7 @@
 // and pointed at links, devices, FIFOs and descriptors.
 #include "lzw_test_support.h"
 
+#include "testkit/ending_signals.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -54,18 +55,6 @@ struct LaunchOptions {
     int ignored_signal = 0;  // started ignoring this one, as nohup starts a run with SIGHUP
 };
 
-// The signals whose default action ends a run.
-struct EndingSignal {
-    const char *name;
-    int signo;
-    friend void PrintTo(const EndingSignal &e, std::ostream *os) { *os << e.name; }
-};
-const EndingSignal ending_signals[] = {
-    {"int", SIGINT},       {"term", SIGTERM}, {"hup", SIGHUP},   {"pipe", SIGPIPE},
-    {"quit", SIGQUIT},     {"usr1", SIGUSR1}, {"usr2", SIGUSR2}, {"alrm", SIGALRM},
-    {"vtalrm", SIGVTALRM}, {"prof", SIGPROF}, {"xcpu", SIGXCPU}, {"abrt", SIGABRT},
-};
-
 // A program started in the background, to be fed, signalled and waited for.
 // Its standard output and error go to log, a file outside the folder it
 // works in.
@@ -88,8 +77,8 @@ class Child {
             // The test runner may ignore SIGPIPE; the program starts as from
             // a shell, with every signal at its default and none held, and
             // leaves no core file when a signal ends it.
-            for (const EndingSignal &e : ending_signals)
-                ::signal(e.signo, SIG_DFL);
+            for (int signo : testkit::ending_signals)
+                ::signal(signo, SIG_DFL);
             ::signal(SIGXFSZ, SIG_DFL);
             if (options.ignored_signal != 0)
                 ::signal(options.ignored_signal, SIG_IGN);
@@ -214,12 +203,12 @@ std::vector<SignalCase> signal_cases() {
     std::vector<SignalCase> cases;
     const std::pair<Output, const char *> outputs[] = {
         {Output::New, "new"}, {Output::Existing, "existing"}, {Output::InPlace, "in_place"}};
-    for (const EndingSignal &e : ending_signals)
+    for (int signo : testkit::ending_signals)
         for (bool unpacking : {false, true})
             for (const auto &[output, output_name] : outputs)
-                cases.push_back(
-                    {std::string(unpacking ? "unpressa_" : "pressa_") + e.name + "_" + output_name,
-                     e.signo, unpacking, output});
+                cases.push_back({std::string(unpacking ? "unpressa_" : "pressa_") +
+                                     testkit::signal_case_name(signo) + "_" + output_name,
+                                 signo, unpacking, output});
     return cases;
 }
 
@@ -262,7 +251,7 @@ TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal, testing::ValuesIn(signal_cases()),
                          [](const auto &p) { return p.param.name; });
 
-class IgnoredAtStart : public testing::TestWithParam<EndingSignal> {};
+class IgnoredAtStart : public testing::TestWithParam<int> {};
 
 // nohup starts a run with SIGHUP ignored, a shell's background job SIGINT
 // and SIGQUIT: such a run goes on to its end.
@@ -272,11 +261,11 @@ TEST_P(IgnoredAtStart, StaysIgnored) {
         testkit::ScratchDir dir, logs;
         const std::string &input = unpacking ? sample_stream() : sample_data();
         Child child(unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
-                    {.cwd = dir.path(), .stdin_pipe = true, .ignored_signal = GetParam().signo},
+                    {.cwd = dir.path(), .stdin_pipe = true, .ignored_signal = GetParam()},
                     logs.at("log"));
         child.feed(input.substr(0, input.size() / 2));
         ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
-        child.send(GetParam().signo);
+        child.send(GetParam());
         child.feed(input.substr(input.size() / 2));
         child.close_input();
         EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
@@ -284,8 +273,9 @@ TEST_P(IgnoredAtStart, StaysIgnored) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, IgnoredAtStart, testing::ValuesIn(ending_signals),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, IgnoredAtStart,
+                         testing::ValuesIn(testkit::ending_signals),
+                         [](const auto &p) { return testkit::signal_case_name(p.param); });
 
 struct FailureCase {
     const char *name;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 // The progress line of long runs: shown on a terminal's standard error after
 // a second, erased at the end, and never written anywhere else.
+#include "testkit/ending_signals.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
@@ -79,9 +80,8 @@ TEST_P(ProgressLineAtASignal, IsErasedWithTheUnfinishedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, ProgressLineAtASignal,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1,
-                                         SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT),
-                         [](const auto &p) { return std::string(sigabbrev_np(p.param)); });
+                         testing::ValuesIn(testkit::ending_signals),
+                         [](const auto &p) { return testkit::signal_case_name(p.param); });
 
 TEST(ProgressLine, UnpressaShowsItToo) {
     testkit::ScratchDir dir;

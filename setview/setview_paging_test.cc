@@ -3,6 +3,7 @@
 // before every 24th message, one keystroke per wait whatever bytes the key
 // sends, and the terminal's settings as they were after the run, also when
 // the program is interrupted during a wait.
+#include "testkit/ending_signals.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -143,7 +145,7 @@ TEST_F(Paging, UnderAPagerTheTerminalIsLeftAsItWas) {
 }
 
 struct StopCase {
-    const char *name;
+    std::string name;
     std::function<void(testkit::TmuxTerminal &)> stop;
     int exit_status;
     // Ctrl-C interrupts the whole foreground job. A non-interactive shell
@@ -168,20 +170,19 @@ TEST_P(Interrupted, DuringAWaitTheTerminalIsRestored) {
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
 
-// A signal sent to the program alone.
-StopCase sent(const char *name, int signo) {
-    return {name, [signo](auto &terminal) { terminal.signal_program(signo); }, 128 + signo, false};
+// Ctrl-C typed, and every signal that ends a program sent to setview alone.
+std::vector<StopCase> stop_cases() {
+    std::vector<StopCase> cases = {
+        {"ctrl_c", [](auto &terminal) { terminal.press("C-c"); }, 128 + SIGINT, true}};
+    for (int signo : testkit::ending_signals)
+        cases.push_back({testkit::signal_case_name(signo),
+                         [signo](auto &terminal) { terminal.signal_program(signo); }, 128 + signo,
+                         false});
+    return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Setview, Interrupted,
-    testing::Values(StopCase{"ctrl_c", [](auto &terminal) { terminal.press("C-c"); }, 128 + SIGINT,
-                             true},
-                    sent("sigterm", SIGTERM), sent("sighup", SIGHUP), sent("sigquit", SIGQUIT),
-                    sent("sigpipe", SIGPIPE), sent("sigusr1", SIGUSR1), sent("sigusr2", SIGUSR2),
-                    sent("sigalrm", SIGALRM), sent("sigvtalrm", SIGVTALRM),
-                    sent("sigprof", SIGPROF), sent("sigxcpu", SIGXCPU), sent("sigabrt", SIGABRT)),
-    [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Setview, Interrupted, testing::ValuesIn(stop_cases()),
+                         [](const auto &p) { return p.param.name; });
 
 // Ctrl-Z during a wait, from a job-control shell that then waits for a line
 // before it brings setview back with fg: stopped, the terminal is as it was;
