@@ -7,6 +7,7 @@
 #include "paged_printf.h"
 #include "settings_report.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,14 @@ bool record_within_reach(const Run &r, std::int32_t i, std::int32_t split) {
     if (r.mode == Merged && i >= split)
         return within_reach(i - split, r.network_size);
     return within_reach(i, r.primary_size);
+}
+
+// A count of the primary file's header, where the merged view puts the
+// primary file's records first; 0 when the file holds no header.
+std::int32_t primary_count(const Run &r, std::size_t at) {
+    if (r.primary == nullptr || r.primary_size < sizeof(IniFileHeader))
+        return 0;
+    return static_cast<std::int16_t>(fuzz::u16(r.primary + at));
 }
 
 void observe(const Run &r, Read what, std::int32_t index, std::int16_t result, const void *record) {
@@ -152,7 +161,6 @@ void check_document(const std::string &text, const Written &w) {
 void run(const Run &r) {
     fuzz::use_sinks();
     const int free_before = fuzz::lowest_free_descriptor();
-    IniLibrary = IniLibraryState{};
     // The report goes to the sink; the JSON document, written alongside it
     // from the same records, is read back and checked at the end.
     Document document;
@@ -196,7 +204,7 @@ void run(const Run &r) {
         return;
     }
     const bool merged_network =
-        IniLibrary.mode == Merged && IniLibrary.installation == INSTALL_NETWORK;
+        r.mode == Merged && GetIniOpenAttempts().installation == INSTALL_NETWORK;
 
     IniFixedPart fixed{};
     result = ReadIniFileFixedLen(&fixed);
@@ -237,7 +245,7 @@ void run(const Run &r) {
         written.lists[0].push_back(result == INI_OK);
     }
     JsonEndRecords();
-    const std::int32_t device_split = IniLibrary.primaryHeader.nDevices;
+    const std::int32_t device_split = primary_count(r, offsetof(IniFileHeader, nDevices));
     JsonBeginRecords(RecordList::Devices);
     for (std::int16_t i = 0; i < fixed.Header.nDevices; ++i) {
         if (!record_within_reach(r, i, device_split))
@@ -256,7 +264,7 @@ void run(const Run &r) {
         written.lists[1].push_back(result == INI_OK);
     }
     JsonEndRecords();
-    const std::int32_t app_split = IniLibrary.primaryHeader.nOtherApps;
+    const std::int32_t app_split = primary_count(r, offsetof(IniFileHeader, nOtherApps));
     JsonBeginRecords(RecordList::OtherApps);
     for (std::int16_t i = 0; i < fixed.Header.nOtherApps; ++i) {
         if (!record_within_reach(r, i, app_split))
@@ -323,8 +331,10 @@ one_file_oracle(const std::uint8_t *data, std::size_t size) {
             return;
         unsigned char bytes[INI_FIXED_PART_SIZE];
         std::memcpy(bytes, record, static_cast<std::size_t>(length));
+        // The file holds the user block scrambled; the read gives it in clear.
         if (what == Read::FixedPart)
-            UnscrambleUserInfo(&reinterpret_cast<IniFixedPart *>(bytes)->UserInfo);
+            for (std::size_t i = 0; i < sizeof(UserInfoRecord); ++i)
+                bytes[offsetof(IniFixedPart, UserInfo) + i] ^= USERINFO_MASK;
         fuzz::check(std::memcmp(bytes, data + offset, static_cast<std::size_t>(length)) == 0,
                     "a record differs from the file's bytes at its offset");
     };
