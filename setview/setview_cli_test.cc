@@ -4,6 +4,7 @@
 // network installation merged with the user's file found along BRUSER, one
 // named file of each kind, the options, the failures, and the coded fields.
 #include "test/installation_fixture.h"
+#include "test/usage_text.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -30,13 +31,7 @@ std::string messages(const std::vector<std::string> &lines) {
     return out;
 }
 
-const std::vector<std::string> usage = {
-    "  Quillfen INI File Display Utility for Brimstar LAN",
-    "",
-    "  Usage: SETVIEW [ <INIFile> ]",
-    "",
-    "     where <INIFile> is the filename of a specific .INI file.",
-    ""};
+const std::vector<std::string> &usage = setview_test::USAGE;
 
 using Setview = setview_test::Installation;
 

@@ -2,13 +2,14 @@
 // setview -json as scripts use it: for the sample installation and a table
 // of generated files (every kind, the merge, texts without a terminator,
 // codes out of range, short and lying files, code pages, odd arguments),
-// the document parses with Python's json module and the report rebuilt
-// from it alone is byte for byte the report that setview prints for the
-// same file; over random files, every number and text of the document is
-// the file's bytes at its offset.
-#include "json_test_support.h"
-
+// the document parses with Python's json module and, event by event of the
+// walk, holds what the report that setview prints for the same file shows;
+// over random files, every number and text of the document is the file's
+// bytes at its offset.
 #include "test/installation_fixture.h"
+#include "test/json_document.h"
+#include "test/report_from_document.h"
+#include "test/walk_recorder.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -74,11 +75,21 @@ class Json : public setview_test::Installation {
         as_run.usage = args.empty();
         as_run.user_info = std::any_of(args.begin(), args.end(), is_info);
         as_run.code_page = code_page;
-        EXPECT_EQ(setview_json::report_from(document, as_run), report.out) << json.out;
+        EXPECT_EQ(setview_json::report_from(document, as_run, events_of(args, options)), report.out)
+            << json.out;
         EXPECT_EQ(document.unused(), std::vector<std::string>{}) << json.out;
         EXPECT_EQ(json.exit_code, report.exit_code);
         EXPECT_EQ(json.err, report.err);
         return document;
+    }
+    // What the walk of the same run tells its writers, the walk run here.
+    std::vector<setview_test::WalkEvent> events_of(const std::vector<std::string> &args,
+                                                   const testkit::RunOptions &options) {
+        setview_test::WalkPlace place{options.cwd.empty() ? dir.at("work") : options.cwd, ""};
+        for (const auto &entry : options.env_set)
+            if (entry.rfind("BRUSER=", 0) == 0)
+                place.bruser = entry.substr(7);
+        return setview_test::walk_events(program, args, place);
     }
     int documents_ = 0;
 };
@@ -828,7 +839,10 @@ TEST_F(Json, NumbersAndTextsAreTheFilesBytes) {
         setview_json::ReportRun as_run;
         as_run.user_info = true;
         as_run.code_page = in_use[n];
-        EXPECT_EQ(setview_json::report_from(d, as_run), reports[n]);
+        EXPECT_EQ(setview_json::report_from(d, as_run,
+                                            setview_test::walk_events(program, {"-info", names[n]},
+                                                                      {dir.at("work"), ""})),
+                  reports[n]);
         EXPECT_EQ(d.unused(), std::vector<std::string>{});
     }
 }
