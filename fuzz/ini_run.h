@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: ISC
-// The configuration library driven the way SETVIEW drives it, over files a
-// fuzzer wrote: open, the fixed part, every record, close, with each result
-// and record shown by the settings report (to the sink) and written into
-// the JSON document of -json, which must parse as strict JSON and hold
-// exactly what was read.
+// The configuration library driven the way SETVIEW's walk drives it, over
+// files a fuzzer wrote: open, the fixed part, every record, close, each
+// result told to both of SETVIEW's writers, the paged report (to the sink)
+// and the JSON document of -json, which must parse as strict JSON and hold
+// exactly what was read. Unlike the walk, it reads past a file's end only
+// as far as a read can still tell something new.
 #pragma once
 
 #include "inilib.h"
