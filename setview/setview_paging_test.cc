@@ -3,6 +3,7 @@
 // before every 24th message, one keystroke per wait whatever bytes the key
 // sends, and the terminal's settings as they were after the run, also when
 // the program is interrupted during a wait.
+#include "test/installation_fixture.h"
 #include "testkit/ending_signals.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
@@ -25,26 +26,22 @@ bool shows(testkit::TmuxTerminal &t, const std::string &text) {
     return t.screen().find(text) != std::string::npos;
 }
 
-class Paging : public testing::Test {
+// setview's installation ("inst/", with setview linked into it, and
+// "work/"), here run at a terminal.
+class Paging : public setview_test::Installation {
   protected:
     void SetUp() override {
-        dir.mkdir("inst");
-        dir.mkdir("work");
-        program = dir.at("inst/setview");
-        ASSERT_EQ(symlink(SETVIEW_EXE, program.c_str()), 0);
+        Installation::SetUp();
         // 53 messages of the fixed part, then 4 for each of five fonts: the
         // 72nd message is the fifth font's ShortName.
         Description d = testkit::ini::describe(Kind::SingleUser);
         for (int i = 1; i <= 5; ++i)
             d.fonts.push_back({static_cast<std::uint16_t>(i), "Font0" + std::to_string(i),
                                "SHORT0" + std::to_string(i), 0});
-        testkit::ini::write(dir.at("work/f.ini"), d);
-        testkit::ini::write(dir.at("inst/BRSINGLE.INI"), d);
+        put("work/f.ini", d);
+        put("inst/BRSINGLE.INI", d);
     }
     testkit::TerminalOptions options() { return {.cwd = dir.at("work")}; }
-
-    testkit::ScratchDir dir;
-    std::string program;
 };
 
 TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
