@@ -70,10 +70,6 @@ void get_messages();
 // the result false.
 bool pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
                       std::size_t dir_size);
-// The program's own path: argv[0] when it holds a "/", else the file of that
-// name found along PATH, else argv[0] as it is. False, with path empty,
-// when it does not fit.
-bool find_program_path(const char *argv0, char *path, std::size_t size);
 
 // Opens the report; 1 on success, 0 (after the message) on failure.
 int openfiles();
