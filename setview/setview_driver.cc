@@ -5,6 +5,7 @@
 #include "codepage_text.h"
 #include "dosenv_case_blind.h"
 #include "dosenv_descriptors.h"
+#include "dosenv_output.h"
 #include "inilib.h"
 #include "json_report.h"
 #include "open_reason.h"
@@ -14,7 +15,6 @@
 
 #include "brtools_version.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +32,6 @@ IniFixedPart FixedPart;               // left as it is (zero) when it cannot be 
 BitFontRecord Font;
 OutputDevRecord Device;
 OtherAppRecord OtherApp;
-bool OutputClosedAtStart = false; // standard output was closed: the report went nowhere
 
 // What an argument is to ParseArgs.
 enum class Argument { FileName, Info, Json, Ignored, Unknown };
@@ -51,16 +50,7 @@ Argument KindOf(const char *argument) {
 // The run's exit status, once the report has reached standard output: a
 // report that could not be written is a failure too.
 int Finish(int status) {
-    if (std::fflush(stdout) != 0 && PrintFailure == 0)
-        PrintFailure = errno;
-    if (OutputClosedAtStart)
-        PrintFailure = EBADF;
-    if (PrintFailure != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "setview: cannot write the report: %s\n",
-                     std::strerror(PrintFailure != 0 ? PrintFailure : EIO));
-        return -1;
-    }
-    return status;
+    return dosenv_output_finish("setview") ? status : -1;
 }
 
 // Tells the library where the installation's files are: beside the program,
@@ -227,7 +217,7 @@ int RunAsJson(int argc, char **argv) {
 
 int SetviewMain(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
-    OutputClosedAtStart = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
+    dosenv_open_standard_descriptors();
     // --version alone; with anything else it is an unknown argument, as it
     // always was.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
