@@ -5,6 +5,7 @@
 #include "codepage_text.h"
 #include "dosenv_case_blind.h"
 #include "dosenv_descriptors.h"
+#include "dosenv_options.h"
 #include "dosenv_output.h"
 #include "inilib.h"
 #include "json_report.h"
@@ -13,10 +14,7 @@
 #include "program_path.h"
 #include "settings_report.h"
 
-#include "brtools_version.h"
-
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -220,10 +218,8 @@ int SetviewMain(int argc, char **argv) {
     dosenv_open_standard_descriptors();
     // --version alone; with anything else it is an unknown argument, as it
     // always was.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("setview (%s) %s\n", BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+    if (dosenv_answer_standard_option(argc, argv, "setview", nullptr))
         return Finish(0);
-    }
     ParseArgs(argc, argv);
     if (JsonWanted)
         return RunAsJson(argc, argv);
