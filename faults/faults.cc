@@ -117,9 +117,7 @@ int openfiles() {
         std::printf("%s %s", cp_shown(cannot_open_file), infilename);
         dosenv_output_note();
         // At a terminal, the report's whole name and why it did not open.
-        dosenv_reason_begin("faults");
-        dosenv_reason_add_name(report_path);
-        dosenv_reason_add(": ");
+        dosenv_reason_begin_file("faults", report_path);
         dosenv_reason_add_error(reason);
         dosenv_reason_tell(true);
         return 0;
