@@ -13,6 +13,7 @@
 #include "terminal.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,26 @@ int16_t linenum = 0;
 int16_t is_slide_show = 0;
 int16_t mouse_on = 0;
 MouseRect mouse_ext = {0, 0, 79, 20};
+
+namespace {
+
+[[noreturn]] void exit_program(int status) {
+    std::exit(status);
+}
+
+FaultsExitRoutine exit_routine = exit_program; // how faults_exit ends the run
+
+} // namespace
+
+void faults_set_exit(FaultsExitRoutine routine) {
+    exit_routine = routine != nullptr ? routine : exit_program;
+}
+
+void faults_exit(int status) {
+    exit_routine(status);
+    // A routine that came back ends the program all the same.
+    exit_program(status);
+}
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "msmouse.h"
 #include "str.h"
 #include "terminal.h"
-#include "test/terminal_attach.h"
 
 #include "testkit/pty_pair.h"
 #include "testkit/scratch_dir.h"
