@@ -3,17 +3,19 @@
 # defined its target, so that only built programs get their pages installed.
 # The Debian package is made from debian/ with dpkg-buildpackage.
 
-# The programs of this project. Each program's folder makes its page from
-# NAME.1.in (to put the build's version in its footer) and names the
-# generated page in BRTOOLS_MAN_PAGE_<program>.
+# The programs of this project. brtools_program (BrtoolsPrograms.cmake)
+# makes each one's page from NAME.1.in in its folder and names the generated
+# page; here it becomes BRTOOLS_MAN_PAGE_<program>, for these rules and the
+# packaging tests.
 set(BRTOOLS_PROGRAMS pressa unpressa setview faults)
 
 set(BRTOOLS_BUILT_PROGRAMS "")
 foreach(program IN LISTS BRTOOLS_PROGRAMS)
   if(TARGET ${program})
-    if(NOT DEFINED BRTOOLS_MAN_PAGE_${program})
-      message(FATAL_ERROR "The program ${program} is built but its folder names no man page "
-                          "(BRTOOLS_MAN_PAGE_${program})")
+    get_property(BRTOOLS_MAN_PAGE_${program} GLOBAL PROPERTY BRTOOLS_MAN_PAGE_${program})
+    if(NOT BRTOOLS_MAN_PAGE_${program})
+      message(FATAL_ERROR "The program ${program} is built but has no man page: "
+                          "make it with brtools_program")
     endif()
     list(APPEND BRTOOLS_BUILT_PROGRAMS ${program})
   endif()
