@@ -118,6 +118,23 @@ std::size_t dosenv_read_fully(int fd, void *buffer, std::size_t count, int *erro
     return got;
 }
 
+bool dosenv_write_fully(int fd, const void *bytes, std::size_t count) {
+    const char *from = static_cast<const char *>(bytes);
+    while (count > 0) {
+        ssize_t n = write(fd, from, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        from += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 std::int16_t dosenv_dos_error(int errnum) {
     switch (errnum) {
     case ENOENT:

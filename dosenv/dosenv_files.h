@@ -52,5 +52,10 @@ bool dosenv_file_exists(const char *path);
 // of a read that failed, which ends the reading, or 0.
 std::size_t dosenv_read_fully(int fd, void *buffer, std::size_t count, int *error);
 
+// Writes the whole block, going on after a short write; false when a write
+// failed, with the reason in errno (EIO for a write that took nothing).
+// Only write(2): safe in a signal handler too.
+bool dosenv_write_fully(int fd, const void *bytes, std::size_t count);
+
 // The negated DOS error code for the errno of a failed file call.
 std::int16_t dosenv_dos_error(int errnum);

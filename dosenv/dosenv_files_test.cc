@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -120,6 +121,36 @@ TEST(ReadFully, ReadsToTheCountOrTheEndAndKeepsAFailure) {
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(dosenv_dos_error(error), DOSENV_ACCESS_DENIED);
     close(d);
+}
+
+TEST(WriteFully, WritesTheWholeBlockOrSaysWhy) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    // More than a pipe holds at once is written by a reader's side draining it.
+    std::string block(200000, 'x');
+    std::string got;
+    pid_t reader = fork();
+    if (reader == 0) {
+        close(pipe_fds[1]);
+        char buffer[4096];
+        std::size_t total = 0;
+        for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+            total += static_cast<std::size_t>(n);
+        std::_Exit(total == 200000 ? 0 : 1);
+    }
+    close(pipe_fds[0]);
+    EXPECT_TRUE(dosenv_write_fully(pipe_fds[1], block.data(), block.size()));
+    close(pipe_fds[1]);
+    int status = -1;
+    waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader got it all";
+
+    testkit::ScratchDir dir;
+    int read_only = open(dir.write("file", "").c_str(), O_RDONLY);
+    errno = 0;
+    EXPECT_FALSE(dosenv_write_fully(read_only, "x", 1));
+    EXPECT_EQ(errno, EBADF);
+    close(read_only);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "pressa_cli.h"
 
 #include "command_line.h"
+#include "dosenv_files.h"
 #include "file_pair.h"
 #include "lzw.h"
 #include "out_stream.h"
@@ -12,7 +13,7 @@ OutStream output; // the compressed file
 int out_fd = -1;  // where it is written
 
 bool write_to_output(void *, const unsigned char *bytes, std::size_t count) {
-    return write_all(out_fd, bytes, count);
+    return dosenv_write_fully(out_fd, bytes, count);
 }
 
 // Codes a block of input. Stops the reading once a write has failed:

@@ -2,6 +2,7 @@
 #include "unpressa_cli.h"
 
 #include "command_line.h"
+#include "dosenv_files.h"
 #include "file_pair.h"
 #include "unlzw.h"
 
@@ -34,7 +35,7 @@ bool create_output() {
 bool write_restored(void *, const unsigned char *bytes, std::size_t count) {
     if (!create_output())
         return false;
-    if (!write_all(out_fd, bytes, count)) {
+    if (!dosenv_write_fully(out_fd, bytes, count)) {
         write_error = errno;
         return false;
     }
