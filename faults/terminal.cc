@@ -3,7 +3,6 @@
 
 #include "dosenv_keys.h"
 #include "dosenv_tty.h"
-#include "test/terminal_attach.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -69,3 +69,11 @@ void term_clear_screen();
 
 // Puts the terminal back as it was found. Safe to call more than once.
 void term_restore();
+
+// Which terminal FAULTS uses, for a caller that chooses it (the tests, the
+// fuzz targets): term_attach reads keys from this one (a side of a
+// pseudo-terminal) instead of the standard one, starting afresh;
+// term_detach restores the terminal and forgets it, so that from then on
+// there is none and nothing waits.
+bool term_attach(int fd);
+void term_detach();

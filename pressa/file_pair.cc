@@ -476,19 +476,3 @@ void output_abandon() {
         remove_temp();
     way = Way::None;
 }
-
-bool write_all(int fd, const unsigned char *bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}

@@ -21,7 +21,6 @@
 // Every function that fails leaves the system's reason in file_error().
 #pragma once
 
-#include <cstddef>
 #include <sys/stat.h>
 
 // file_error() after a refusal of an output that is the input itself.
@@ -62,7 +61,3 @@ bool output_commit();
 // Ends a run that failed: removes the temporary file, or cuts an output
 // written in place to length 0, and closes it.
 void output_abandon();
-
-// Writes the whole block, retrying short writes; false on a failed write,
-// with the reason in errno.
-bool write_all(int fd, const unsigned char *bytes, std::size_t count);

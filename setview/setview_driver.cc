@@ -3,6 +3,8 @@
 
 #include "dosenv_case_blind.h"
 #include "dosenv_descriptors.h"
+#include "dosenv_options.h"
+#include "dosenv_output.h"
 #include "inilib.h"
 #include "installation_walk.h"
 #include "json_report.h"
@@ -10,11 +12,7 @@
 #include "paged_report.h"
 #include "program_path.h"
 
-#include "brtools_version.h"
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -22,7 +20,6 @@ const char *IniFileArgument = nullptr; // the file named on the command line, th
 bool UserInfoWanted = false;           // -info was given
 bool JsonWanted = false;               // -json was given: a JSON document instead of the report
 std::int16_t ReadMode = Merged;        // OneFile once a file is named
-bool OutputClosedAtStart = false;      // standard output was closed: the report went nowhere
 
 // What an argument is to ParseArgs.
 enum class Argument { FileName, Info, Json, Ignored, Unknown };
@@ -41,16 +38,7 @@ Argument KindOf(const char *argument) {
 // The run's exit status, once the report has reached standard output: a
 // report that could not be written is a failure too.
 int Finish(int status) {
-    if (std::fflush(stdout) != 0 && PrintFailure == 0)
-        PrintFailure = errno;
-    if (OutputClosedAtStart)
-        PrintFailure = EBADF;
-    if (PrintFailure != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "setview: cannot write the report: %s\n",
-                     std::strerror(PrintFailure != 0 ? PrintFailure : EIO));
-        return -1;
-    }
-    return status;
+    return dosenv_output_finish("setview") ? status : -1;
 }
 
 } // namespace
@@ -117,13 +105,11 @@ int RunAsJson(const WalkSettings &settings, int argc, char **argv) {
 
 int SetviewMain(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
-    OutputClosedAtStart = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
+    dosenv_open_standard_descriptors();
     // --version alone; with anything else it is an unknown argument, as it
     // always was.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("setview (%s) %s\n", BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+    if (dosenv_answer_standard_option(argc, argv, "setview", nullptr))
         return Finish(0);
-    }
     ParseArgs(argc, argv);
     const WalkSettings settings = {.programPath = ProgramPath(argc > 0 ? argv[0] : nullptr),
                                    .namedFile = IniFileArgument,
