@@ -8,6 +8,7 @@
 #include "dosenv_output.h"
 #include "dosenv_program_path.h"
 #include "dosenv_reason.h"
+#include "dosenv_shown_name.h"
 #include "key.h"
 #include "str.h"
 #include "terminal.h"
@@ -135,7 +136,7 @@ int openfiles() {
         reason = EISDIR;
     }
     if (infile == nullptr) {
-        std::printf("%s %s", cp_shown(cannot_open_file), infilename);
+        std::printf("%s %s", cp_shown(cannot_open_file), dosenv_shown_name(infilename, stdout));
         dosenv_output_note();
         // At a terminal, the report's whole name and why it did not open.
         dosenv_reason_begin_file("faults", report_path);
