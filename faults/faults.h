@@ -52,15 +52,20 @@ extern int16_t mouse_on;                 // 1: a mouse answered at start
 extern MouseRect mouse_ext;              // the mouse's limits: 0..79, 0..20
 
 // The catalogue: the text of message num (what follows the first blank of
-// the line after the num-th carriage return), valid until the next lookup.
-// On every failure it shows its message, waits for a key and ends FAULTS
-// with exit status 1; it returns only with a found message. The catalogue
-// is init.err in the whole program directory; a path that would not fit, or
-// an init.err that is no regular file, counts as missing. A catalogue
-// missing there is looked for in the system configuration directory
-// (BRTOOLS_CONFIG_DIR); only one found in neither place is missing.
+// the line after the num-th line end), valid until the next lookup. Its
+// lines end in CR LF (the byte after a CR is taken for its LF); in a
+// catalogue without any CR, in LF. On every failure it shows its message,
+// waits for a key and ends FAULTS with exit status 1; it returns only with
+// a found message. The catalogue is init.err in the whole program
+// directory; a path that would not fit, or an init.err that is no regular
+// file, counts as missing. A catalogue missing there is looked for in the
+// system configuration directory (BRTOOLS_CONFIG_DIR); only one found in
+// neither place is missing. Each call reads the catalogue for itself.
 const char *get_string(int16_t num);
-// Fills the five display texts, each cut at 79 characters.
+// Fills the five display texts, each cut at 79 characters, from one reading
+// of the catalogue: where it is is decided once, and it is read once. The
+// messages, failures and exit status are those of five lookups in a
+// catalogue that does not change meanwhile.
 void get_messages();
 
 // Splits the program's path into its name without extension and its

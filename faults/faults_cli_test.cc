@@ -373,6 +373,37 @@ TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
         << r.out;
 }
 
+// A catalogue replaced while faults runs (an administrator copying an
+// installation's files into place) gives every page from one catalogue:
+// never the heading of one with the labels of the other. The test swaps two
+// catalogues as fast as it can while faults runs again and again, and
+// judges each run's output.
+TEST_F(Faults, ACatalogueReplacedMeanwhileGivesPagesOfOneCatalogue) {
+    dir_.write("report.err", "->  3 DRAWING.PIC\r\nline 1\r\n");
+    dir_.write("a.err", faults_test::catalogue_tagged("A"));
+    dir_.write("b.err", faults_test::catalogue_tagged("B"));
+    std::string catalogue_path = dir_.at("init.err");
+    auto put_in_place = [&](bool a) {
+        std::string next = dir_.at(a ? "next-a" : "next-b");
+        // A new name for the same file each time, renamed over the old.
+        if (link(dir_.at(a ? "a.err" : "b.err").c_str(), next.c_str()) == 0)
+            rename(next.c_str(), catalogue_path.c_str());
+    };
+    put_in_place(true);
+    const std::string of_a = run({"report.err", "1"}).out;
+    put_in_place(false);
+    const std::string of_b = run({"report.err", "1"}).out;
+    ASSERT_NE(of_a.find("File name: (A) DRAWING.PIC"), std::string::npos) << of_a;
+    ASSERT_NE(of_b.find("File name: (B) DRAWING.PIC"), std::string::npos) << of_b;
+
+    faults_test::KeepChanging swapping(put_in_place);
+    for (int i = 0; i < 300; ++i) {
+        auto r = run({"report.err", "1"});
+        ASSERT_TRUE(r.out == of_a || r.out == of_b) << "run " << i << " mixed them:\n" << r.out;
+        ASSERT_EQ(r.exit_code, 0);
+    }
+}
+
 // --version alone names the build, before the terminal or the catalogue is
 // touched; with a mode after it, it is a report's name, as it always was.
 // The man page's footer names the same version.

@@ -3,23 +3,46 @@
 
 namespace faults_test {
 
-std::string catalogue(int lines) {
+namespace {
+
+std::string catalogue_with(int lines, const std::string &tag) {
     std::string s;
     for (int i = 0; i < lines; ++i) {
         std::string text = "filler " + std::to_string(i);
         if (i == 39)
-            text = prompt;
+            text = prompt + tag;
         if (i == 40)
-            text = "Cannot open file";
+            text = "Cannot open file" + tag;
         if (i == 41)
-            text = "File number:";
+            text = "File number:" + tag;
         if (i == 42)
-            text = "File name:";
+            text = "File name:" + tag;
         if (i == 52)
-            text = heading;
+            text = heading + tag;
         s += "MSG" + std::to_string(i) + " " + text + "\r\n";
     }
     return s;
+}
+
+} // namespace
+
+std::string catalogue(int lines) {
+    return catalogue_with(lines, "");
+}
+
+std::string catalogue_tagged(const std::string &whose) {
+    return catalogue_with(60, " (" + whose + ")");
+}
+
+KeepChanging::KeepChanging(std::function<void(bool)> step)
+    : thread_([this, step = std::move(step)] {
+          for (bool first = true; !stop_.load(); first = !first)
+              step(first);
+      }) {}
+
+KeepChanging::~KeepChanging() {
+    stop_.store(true);
+    thread_.join();
 }
 
 std::string report_lines(int first, int last) {

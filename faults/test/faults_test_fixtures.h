@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,24 @@ inline const std::string heading = "The following errors occurred:";
 // open-failure text (40), the two heading labels (41, 42) and the heading of
 // the ordinary mode (52).
 std::string catalogue(int lines = 60);
+
+// The same catalogue with each of the five texts followed by " (whose)",
+// so that a page tells whose texts it shows.
+std::string catalogue_tagged(const std::string &whose);
+
+// Calls step(true), step(false), step(true) ... on a thread of its own, as
+// fast as it goes, until destroyed: a file changing while a program runs.
+class KeepChanging {
+  public:
+    explicit KeepChanging(std::function<void(bool)> step);
+    ~KeepChanging();
+    KeepChanging(const KeepChanging &) = delete;
+    KeepChanging &operator=(const KeepChanging &) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 // Report lines "line FIRST" .. "line LAST", each with CR LF.
 std::string report_lines(int first, int last);
