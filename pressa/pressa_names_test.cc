@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <tuple>
@@ -26,8 +27,8 @@ const std::string unpressa = UNPRESSA_EXE;
 struct MessageCase {
     const char *name;
     std::string program;
-    // Makes what the name stands for; may skip the test.
-    std::function<void(const testkit::ScratchDir &, const std::string &name)> prepare;
+    // Makes what the name stands for; false when it cannot be made here.
+    std::function<bool(const testkit::ScratchDir &, const std::string &name)> prepare;
     std::vector<std::string> args; // "$H" where the name stands
     std::string message;           // on standard output
     int exit_code;
@@ -46,32 +47,33 @@ const NameForms hostile = {"hostile", testkit::hostile_name, testkit::hostile_na
 const NameForms letters = {"letters", testkit::letters_name, testkit::letters_name,
                            testkit::letters_name_plain};
 
-void files(const testkit::ScratchDir &dir, const std::string &) {
+bool files(const testkit::ScratchDir &dir, const std::string &) {
     dir.write("in.txt", "some text to compress\n");
     dir.write("good.prs", std::string("\x0c\x61\x00", 3)); // "a"
+    return true;
 }
 
 // Opens, then every read fails.
-void unreadable(const testkit::ScratchDir &dir, const std::string &name) {
-    ASSERT_EQ(symlink("/proc/self/mem", dir.at(name).c_str()), 0);
+bool unreadable(const testkit::ScratchDir &dir, const std::string &name) {
+    return symlink("/proc/self/mem", dir.at(name).c_str()) == 0;
 }
 
-// Takes no byte: a device like /dev/full.
-void full(const testkit::ScratchDir &dir, const std::string &name) {
-    files(dir, name);
-    if (mknod(dir.at(name).c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
-        GTEST_SKIP() << "needs root to make a device";
+// Takes no byte: a device like /dev/full (only root may make one).
+bool full(const testkit::ScratchDir &dir, const std::string &name) {
+    return files(dir, name) && mknod(dir.at(name).c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
 }
 
-void not_a_stream(const testkit::ScratchDir &dir, const std::string &name) {
+bool not_a_stream(const testkit::ScratchDir &dir, const std::string &name) {
     dir.write(name, "plain text");
+    return true;
 }
 
 class NamesInMessages : public testing::TestWithParam<std::tuple<MessageCase, NameForms>> {
   protected:
     void SetUp() override {
         const auto &[c, forms] = GetParam();
-        c.prepare(dir, forms.bytes);
+        if (!c.prepare(dir, forms.bytes))
+            GTEST_SKIP() << "cannot be made here (a device needs root)";
     }
     std::vector<std::string> args() const {
         const auto &[c, forms] = GetParam();
@@ -167,6 +169,30 @@ const MessageCase cases[] = {
      5,
      ""},
 };
+
+// The same messages at real terminals, tmux and xterm, in a UTF-8 and in
+// the C locale (where xterm takes 0x80 to 0x9F for C1 controls): no title
+// taken, nothing typed into the input; and in UTF-8, each message with its
+// name's "?", the letters as they are.
+TEST(PressaAtRealTerminals, NoMessageDrivesThem) {
+    std::vector<std::unique_ptr<testkit::ScratchDir>> folders;
+    std::string script;
+    std::vector<std::string> shown;
+    for (const MessageCase &c : cases) {
+        for (const NameForms &forms : {hostile, letters}) {
+            folders.push_back(std::make_unique<testkit::ScratchDir>());
+            if (!c.prepare(*folders.back(), forms.bytes))
+                continue;
+            std::vector<std::string> args;
+            for (const auto &a : c.args)
+                args.push_back(with_name(a, forms.bytes));
+            script += testkit::command_in(folders.back()->path(), c.program, args);
+            shown.push_back(with_name(c.message + c.reason, forms.utf8));
+        }
+    }
+    testkit::ScratchDir cwd;
+    EXPECT_EQ(testkit::real_terminals_driven(script, shown, cwd.path()), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(Pressa, NamesInMessages,
                          testing::Combine(testing::ValuesIn(cases),

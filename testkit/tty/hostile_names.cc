@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: ISC
 #include "hostile_names.h"
 
+#include "testkit/scratch_dir.h"
 #include "testkit/text.h"
 #include "testkit/tty/pty_run.h"
+#include "testkit/tty/tmux_terminal.h"
+#include "testkit/tty/xterm_terminal.h"
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
 
 namespace testkit {
 
@@ -16,6 +23,132 @@ RunResult run_with_both_on_terminal(const std::string &program,
 
 std::string with_name(const std::string &text, const std::string &name) {
     return replace_all(text, "$H", name);
+}
+
+namespace {
+
+// The locale set for this process, and so for the terminals it starts,
+// while it lives.
+class LocaleForTerminals {
+  public:
+    explicit LocaleForTerminals(const std::vector<std::string> &locale) {
+        for (const auto &entry : locale) {
+            std::string name = entry.substr(0, entry.find('='));
+            const char *value = std::getenv(name.c_str());
+            saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
+                                                       : std::nullopt);
+            setenv(name.c_str(), entry.substr(name.size() + 1).c_str(), 1);
+        }
+    }
+    ~LocaleForTerminals() {
+        for (const auto &[name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    LocaleForTerminals(const LocaleForTerminals &) = delete;
+    LocaleForTerminals &operator=(const LocaleForTerminals &) = delete;
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The terminal's answer to "ESC [ c", "ESC [ ? attributes c", and the line end
+// put after it.
+const std::regex attributes_answer("\x1B\\[\\?[0-9;]*c\n");
+
+// After the script: two requests for the terminal's attributes, each
+// answer read byte by byte, with all before it, into the file, and a line
+// end after it.
+std::string awaiting_the_answers(const std::string &typed_file) {
+    std::string file = shell_quote(typed_file);
+    return "\nsettings=$(stty -g); stty raw -echo min 1; : > " + file +
+           "; for request in 1 2; do printf '\\033[c'; "
+           "until [ \"$(tail -c 1 " +
+           file + ")\" = c ]; do dd bs=1 count=1 2>/dev/null >> " + file + "; done; echo >> " +
+           file + "; done; stty \"$settings\"\n";
+}
+
+} // namespace
+
+Aftermath run_at_real_terminal(RealTerminal terminal, const std::string &script,
+                               const std::vector<std::string> &locale, const std::string &cwd) {
+    ScratchDir scratch;
+    std::string typed_file = scratch.at("typed");
+    std::vector<std::string> argv = {"/bin/sh", "-c", script + awaiting_the_answers(typed_file)};
+    TerminalOptions options{.columns = 400, .rows = 300, .cwd = cwd, .env = locale};
+    LocaleForTerminals for_terminals(locale);
+    Aftermath after;
+    if (terminal == RealTerminal::tmux) {
+        TmuxTerminal t(argv, options);
+        t.wait_exit(60);
+        after.title = t.pane_flag("pane_title");
+        after.screen = t.screen();
+    } else {
+        XtermTerminal t(argv, options);
+        t.wait_exit(60);
+        after.title = t.title();
+    }
+    after.typed = std::regex_replace(read_file(typed_file), attributes_answer, "");
+    return after;
+}
+
+std::string command_in(const std::string &folder, const std::string &program,
+                       const std::vector<std::string> &args) {
+    std::string line = "cd ";
+    line += shell_quote(folder);
+    line += " && ";
+    line += shell_quote(program);
+    for (const auto &a : args) {
+        line += ' ';
+        line += shell_quote(a);
+    }
+    line += '\n';
+    return line;
+}
+
+bool on_screen(const std::string &screen, const std::string &text) {
+    // The rows as one, and the text's own line ends gone (a CR only moves
+    // the cursor): both wrap alike.
+    std::string line = replace_all(replace_all(text, "\n", ""), "\r", "");
+    return replace_all(screen, "\n", "").find(line) != std::string::npos;
+}
+
+std::string how_driven(const Aftermath &after) {
+    std::string how;
+    for (const auto &title : hostile_titles)
+        if (after.title.find(title) != std::string::npos)
+            how += "the title became \"" + after.title + "\"; ";
+    if (!after.typed.empty())
+        how += "the terminal typed " + std::to_string(after.typed.size()) + " bytes; ";
+    return how;
+}
+
+std::string real_terminals_driven(const std::string &script,
+                                  const std::vector<std::string> &shown_in_utf8,
+                                  const std::string &cwd) {
+    std::string problems;
+    for (auto terminal : {RealTerminal::tmux, RealTerminal::xterm}) {
+        if (terminal == RealTerminal::xterm && !XtermTerminal::available())
+            continue;
+        const char *name = terminal == RealTerminal::tmux ? "tmux" : "xterm";
+        for (const auto &locale : {utf8_locale, c_locale}) {
+            Aftermath after = run_at_real_terminal(terminal, script, locale, cwd);
+            std::string how = how_driven(after);
+            if (!how.empty())
+                problems += std::string(name) + " in " + locale[1] + ": " + how + "\n";
+            if (terminal != RealTerminal::tmux || locale != utf8_locale)
+                continue;
+            for (const auto &text : shown_in_utf8)
+                if (!on_screen(after.screen, text))
+                    problems += "tmux did not show: " + text + "\n";
+            if (problems.find("tmux did not show") != std::string::npos)
+                problems += "on its screen:\n" + after.screen;
+        }
+    }
+    return problems;
 }
 
 } // namespace testkit

@@ -56,4 +56,44 @@ RunResult run_with_both_on_terminal(const std::string &program,
 // Each "$H" in text replaced with name.
 std::string with_name(const std::string &text, const std::string &name);
 
+// The real terminals a name is shown on.
+enum class RealTerminal { tmux, xterm };
+
+// What a real terminal made of what a script wrote to it.
+struct Aftermath {
+    std::string title;  // the pane's (tmux) or window's (xterm) title after it
+    std::string typed;  // what the terminal typed into the input: its answers
+    std::string screen; // tmux: the pane's rows, joined by "\n"; xterm: empty
+};
+
+// Runs the shell script at the terminal, with the terminal itself (xterm in
+// its 8-bit mode in the C locale, where it takes 0x80 to 0x9F for C1
+// controls) and the script in the locale, in cwd, on a screen of 400
+// columns and 300 rows, which keeps what a few runs write. Once the script has
+// ended, the terminal is asked for its attributes twice and the answers are
+// awaited: a terminal answers in the order it was asked, so all it typed
+// before them comes from what the script wrote, and all that it did has
+// been done. typed holds what came before those answers.
+Aftermath run_at_real_terminal(RealTerminal terminal, const std::string &script,
+                               const std::vector<std::string> &locale, const std::string &cwd);
+
+// The line of a script that runs the program with its arguments in the
+// folder.
+std::string command_in(const std::string &folder, const std::string &program,
+                       const std::vector<std::string> &args);
+
+// Whether the text shows on the screen, whatever rows it wraps to.
+bool on_screen(const std::string &screen, const std::string &text);
+
+// A title or a typed answer that the hostile name would have caused, or
+// nothing: for a test's expectation that the terminal was not driven.
+std::string how_driven(const Aftermath &after);
+
+// Runs the script at tmux and at xterm (when it is there), each in a UTF-8
+// and in the C locale; what drove a terminal there, and each of the texts
+// that tmux in UTF-8 did not show; nothing when all went well.
+std::string real_terminals_driven(const std::string &script,
+                                  const std::vector<std::string> &shown_in_utf8,
+                                  const std::string &cwd);
+
 } // namespace testkit
