@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: ISC
 // File text on its way to a terminal, on arbitrary bytes in any code page:
 // at a terminal no control may get through, whatever the text, the code
-// page or the room for the result; into a pipe every byte does.
+// page or the room for the result, and a UTF-8 terminal gets only whole
+// characters it can show (no bidirectional formatting character); into a
+// pipe every byte does.
 //
 // Input: one byte for the mode (lowest two bits) and the kind of text (next
 // two bits), one for the code page (from a list of single- and double-byte
@@ -12,6 +14,7 @@
 #include "fuzz_support.h"
 
 #include "dosenv_screen_text.h"
+#include "dosenv_utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,7 +22,8 @@
 
 namespace {
 
-const std::int16_t CODE_PAGES[] = {437, 850, 852, 866, 819, 912, 1252, 932, 37};
+const std::int16_t CODE_PAGES[] = {437, 850, 852,  866, 819, 912, 1252,
+                                   932, 37,  1255, 874, 864, 1258};
 
 bool is_c0_or_del(unsigned char c) {
     return c < 0x20 || c == 0x7F;
@@ -56,15 +60,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if ((kind & SCREEN_TEXT_LINE) != 0)
         while (end > 0 && (out[end - 1] == '\n' || out[end - 1] == '\r'))
             --end;
-    for (std::size_t i = 0; i < end; ++i) {
-        auto c = static_cast<unsigned char>(out[i]);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(out.data());
+    for (std::size_t i = 0; i < end;) {
+        auto c = bytes[i];
         fuzz::check(c == '\t' || !is_c0_or_del(c), "a control byte reached the terminal");
-        if (mode == SCREEN_TEXT_PLAIN_TERMINAL)
+        if (mode == SCREEN_TEXT_PLAIN_TERMINAL) {
             fuzz::check(c < 0x80 || c > 0x9F, "a C1 byte reached a terminal");
-        else if (c == 0xC2 && i + 1 < shown)
-            fuzz::check(static_cast<unsigned char>(out[i + 1]) >= 0xA0 ||
-                            static_cast<unsigned char>(out[i + 1]) < 0x80,
-                        "a C1 control in UTF-8 reached the terminal");
+            ++i;
+            continue;
+        }
+        // A UTF-8 terminal gets whole characters that it can show.
+        char32_t code_point = 0;
+        std::size_t n = dosenv_utf8_sequence(bytes + i, end - i, &code_point);
+        fuzz::check(n > 0, "a UTF-8 terminal got a byte that is no part of a character");
+        if (n == 0)
+            return 0;
+        fuzz::check(code_point == '\t' || !dosenv_is_control_character(code_point),
+                    "a control reached the terminal");
+        fuzz::check(code_point != 0x200E && code_point != 0x200F &&
+                        !(code_point >= 0x202A && code_point <= 0x202E) &&
+                        !(code_point >= 0x2066 && code_point <= 0x2069),
+                    "a bidirectional formatting character reached the terminal");
+        i += n;
     }
     return 0;
 }
