@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <optional>
-#include <regex>
 
 namespace testkit {
 
@@ -55,9 +54,22 @@ class LocaleForTerminals {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// The terminal's answer to "ESC [ c", "ESC [ ? attributes c", and the line end
-// put after it.
-const std::regex attributes_answer("\x1B\\[\\?[0-9;]*c\n");
+// What the terminal typed, without its answers to "ESC [ c" ("ESC [ ?
+// attributes c") and the line end put after each.
+std::string without_attribute_answers(const std::string &typed) {
+    std::string out;
+    for (std::size_t i = 0; i < typed.size();) {
+        if (typed.compare(i, 3, "\x1B[?") == 0) {
+            std::size_t end = typed.find_first_not_of("0123456789;", i + 3);
+            if (end != std::string::npos && typed.compare(end, 2, "c\n") == 0) {
+                i = end + 2;
+                continue;
+            }
+        }
+        out += typed[i++];
+    }
+    return out;
+}
 
 // After the script: two requests for the terminal's attributes, each
 // answer read byte by byte, with all before it, into the file, and a line
@@ -91,7 +103,7 @@ Aftermath run_at_real_terminal(RealTerminal terminal, const std::string &script,
         t.wait_exit(60);
         after.title = t.title();
     }
-    after.typed = std::regex_replace(read_file(typed_file), attributes_answer, "");
+    after.typed = without_attribute_answers(read_file(typed_file));
     return after;
 }
 
