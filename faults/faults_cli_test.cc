@@ -389,19 +389,12 @@ TEST_F(Faults, ACatalogueReplacedMeanwhileGivesPagesOfOneCatalogue) {
         if (link(dir_.at(a ? "a.err" : "b.err").c_str(), next.c_str()) == 0)
             rename(next.c_str(), catalogue_path.c_str());
     };
-    put_in_place(true);
-    const std::string of_a = run({"report.err", "1"}).out;
-    put_in_place(false);
-    const std::string of_b = run({"report.err", "1"}).out;
-    ASSERT_NE(of_a.find("File name: (A) DRAWING.PIC"), std::string::npos) << of_a;
-    ASSERT_NE(of_b.find("File name: (B) DRAWING.PIC"), std::string::npos) << of_b;
-
-    faults_test::KeepChanging swapping(put_in_place);
-    for (int i = 0; i < 300; ++i) {
-        auto r = run({"report.err", "1"});
-        ASSERT_TRUE(r.out == of_a || r.out == of_b) << "run " << i << " mixed them:\n" << r.out;
-        ASSERT_EQ(r.exit_code, 0);
-    }
+    EXPECT_TRUE(faults_test::pages_of_one_catalogue(
+        put_in_place,
+        [&] {
+            return run({"report.err", "1"});
+        },
+        300));
 }
 
 // --version alone names the build, before the terminal or the catalogue is

@@ -132,22 +132,8 @@ TEST_F(ConfigDirectory, ACatalogueComingAndGoingGivesPagesOfOneCatalogue) {
         else
             unlink(beside.c_str());
     };
-    come_or_go(false);
-    const std::string of_configuration = run().out;
-    come_or_go(true);
-    const std::string of_its_own = run().out;
-    ASSERT_NE(of_configuration.find("(the configuration)"), std::string::npos) << of_configuration;
-    ASSERT_NE(of_its_own.find("(its own)"), std::string::npos) << of_its_own;
-    come_or_go(false);
-
-    faults_test::KeepChanging coming_and_going(come_or_go);
-    for (int i = 0; i < 100; ++i) {
-        auto r = run();
-        ASSERT_TRUE(r.out == of_configuration || r.out == of_its_own)
-            << "run " << i << " mixed them:\n"
-            << r.out;
-        ASSERT_EQ(r.exit_code, 0);
-    }
+    EXPECT_TRUE(faults_test::pages_of_one_catalogue(
+        come_or_go, [&] { return run(); }, 100));
 }
 
 // What counts as missing beside the program (no regular file, a path too

@@ -12,9 +12,9 @@
 #include "fuzz_target.h"
 
 #include "fuzz_support.h"
+#include "terminal_check.h"
 
 #include "dosenv_screen_text.h"
-#include "dosenv_utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,18 +25,12 @@ namespace {
 const std::int16_t CODE_PAGES[] = {437, 850, 852,  866, 819, 912, 1252,
                                    932, 37,  1255, 874, 864, 1258};
 
-bool is_c0_or_del(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 3)
         return 0;
-    static const ScreenTextMode modes[] = {SCREEN_TEXT_AS_IS, SCREEN_TEXT_PLAIN_TERMINAL,
-                                           SCREEN_TEXT_UTF8_TERMINAL, SCREEN_TEXT_UTF8_TERMINAL};
-    ScreenTextMode mode = modes[data[0] & 3];
+    ScreenTextMode mode = fuzz::shown_mode(data[0]);
     unsigned kind = (data[0] >> 2) & 3;
     dosenv_text_code_page(CODE_PAGES[data[1] % (sizeof CODE_PAGES / sizeof CODE_PAGES[0])]);
     dosenv_text_set_mode(mode);
@@ -60,28 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if ((kind & SCREEN_TEXT_LINE) != 0)
         while (end > 0 && (out[end - 1] == '\n' || out[end - 1] == '\r'))
             --end;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(out.data());
-    for (std::size_t i = 0; i < end;) {
-        auto c = bytes[i];
-        fuzz::check(c == '\t' || !is_c0_or_del(c), "a control byte reached the terminal");
-        if (mode == SCREEN_TEXT_PLAIN_TERMINAL) {
-            fuzz::check(c < 0x80 || c > 0x9F, "a C1 byte reached a terminal");
-            ++i;
-            continue;
-        }
-        // A UTF-8 terminal gets whole characters that it can show.
-        char32_t code_point = 0;
-        std::size_t n = dosenv_utf8_sequence(bytes + i, end - i, &code_point);
-        fuzz::check(n > 0, "a UTF-8 terminal got a byte that is no part of a character");
-        if (n == 0)
-            return 0;
-        fuzz::check(code_point == '\t' || !dosenv_is_control_character(code_point),
-                    "a control reached the terminal");
-        fuzz::check(code_point != 0x200E && code_point != 0x200F &&
-                        !(code_point >= 0x202A && code_point <= 0x202E) &&
-                        !(code_point >= 0x2066 && code_point <= 0x2069),
-                    "a bidirectional formatting character reached the terminal");
-        i += n;
-    }
+    fuzz::check_shown_at_terminal(out.data(), end, mode, true, false);
     return 0;
 }

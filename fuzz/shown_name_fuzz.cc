@@ -9,9 +9,9 @@
 #include "fuzz_target.h"
 
 #include "fuzz_support.h"
+#include "terminal_check.h"
 
 #include "dosenv_shown_name.h"
-#include "dosenv_utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -20,9 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2)
         return 0;
-    static const ScreenTextMode modes[] = {SCREEN_TEXT_AS_IS, SCREEN_TEXT_PLAIN_TERMINAL,
-                                           SCREEN_TEXT_UTF8_TERMINAL, SCREEN_TEXT_UTF8_TERMINAL};
-    ScreenTextMode mode = modes[data[0] & 3];
+    ScreenTextMode mode = fuzz::shown_mode(data[0]);
     std::string name(reinterpret_cast<const char *>(data + 2), size - 2);
     name.resize(std::strlen(name.c_str()));
     std::size_t room = data[1] != 0 ? data[1] : name.size() + 1;
@@ -37,21 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzz::check(cut || used == name.size(), "a pipe did not get the whole name");
         return 0;
     }
-    const auto *shown = reinterpret_cast<const unsigned char *>(out.data());
-    for (std::size_t i = 0; i < used;) {
-        if (mode == SCREEN_TEXT_PLAIN_TERMINAL) {
-            fuzz::check(!dosenv_is_control_character(shown[i]),
-                        "a control byte reached a terminal");
-            ++i;
-            continue;
-        }
-        char32_t code_point = 0;
-        std::size_t n = dosenv_utf8_sequence(shown + i, used - i, &code_point);
-        fuzz::check(n > 0, "a UTF-8 terminal got a byte that is no part of a character");
-        if (n == 0)
-            return 0;
-        fuzz::check(!dosenv_is_control_character(code_point), "a control reached a terminal");
-        i += n;
-    }
+    fuzz::check_shown_at_terminal(out.data(), used, mode, false, true);
     return 0;
 }

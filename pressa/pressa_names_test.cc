@@ -7,14 +7,13 @@
 // character set), and in a pipe the name's exact bytes.
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/hostile_names.h"
+#include "testkit/tty/names_in_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -36,17 +35,6 @@ struct MessageCase {
     friend void PrintTo(const MessageCase &c, std::ostream *os) { *os << c.name; }
 };
 
-// A name and the forms it is shown in.
-struct NameForms {
-    const char *label;
-    std::string bytes, utf8, plain;
-};
-
-const NameForms hostile = {"hostile", testkit::hostile_name, testkit::hostile_name_utf8,
-                           testkit::hostile_name_plain};
-const NameForms letters = {"letters", testkit::letters_name, testkit::letters_name,
-                           testkit::letters_name_plain};
-
 bool files(const testkit::ScratchDir &dir, const std::string &) {
     dir.write("in.txt", "some text to compress\n");
     dir.write("good.prs", std::string("\x0c\x61\x00", 3)); // "a"
@@ -66,42 +54,6 @@ bool full(const testkit::ScratchDir &dir, const std::string &name) {
 bool not_a_stream(const testkit::ScratchDir &dir, const std::string &name) {
     dir.write(name, "plain text");
     return true;
-}
-
-class NamesInMessages : public testing::TestWithParam<std::tuple<MessageCase, NameForms>> {
-  protected:
-    void SetUp() override {
-        const auto &[c, forms] = GetParam();
-        if (!c.prepare(dir, forms.bytes))
-            GTEST_SKIP() << "cannot be made here (a device needs root)";
-    }
-    std::vector<std::string> args() const {
-        const auto &[c, forms] = GetParam();
-        std::vector<std::string> out;
-        for (const auto &a : c.args)
-            out.push_back(with_name(a, forms.bytes));
-        return out;
-    }
-    testkit::ScratchDir dir;
-};
-
-TEST_P(NamesInMessages, InAPipeKeepTheirBytes) {
-    const auto &[c, forms] = GetParam();
-    auto r = testkit::run(c.program, args(), {.cwd = dir.path()});
-    EXPECT_EQ(r.out, with_name(c.message, forms.bytes));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, c.exit_code);
-}
-
-TEST_P(NamesInMessages, AtATerminalAreShownNeverObeyed) {
-    const auto &[c, forms] = GetParam();
-    for (const auto &[locale, shown] :
-         {std::pair{testkit::utf8_locale, forms.utf8}, std::pair{testkit::c_locale, forms.plain}}) {
-        auto r = testkit::run_with_both_on_terminal(c.program, args(),
-                                                    {.cwd = dir.path(), .env_set = locale});
-        EXPECT_EQ(r.out, with_name(c.message + c.reason, shown)) << locale[1];
-        EXPECT_EQ(r.exit_code, c.exit_code) << locale[1];
-    }
 }
 
 const MessageCase cases[] = {
@@ -170,36 +122,22 @@ const MessageCase cases[] = {
      ""},
 };
 
-// The same messages at real terminals, tmux and xterm, in a UTF-8 and in
-// the C locale (where xterm takes 0x80 to 0x9F for C1 controls): no title
-// taken, nothing typed into the input; and in UTF-8, each message with its
-// name's "?", the letters as they are.
-TEST(PressaAtRealTerminals, NoMessageDrivesThem) {
-    std::vector<std::unique_ptr<testkit::ScratchDir>> folders;
-    std::string script;
-    std::vector<std::string> shown;
-    for (const MessageCase &c : cases) {
-        for (const NameForms &forms : {hostile, letters}) {
-            folders.push_back(std::make_unique<testkit::ScratchDir>());
-            if (!c.prepare(*folders.back(), forms.bytes))
-                continue;
-            std::vector<std::string> args;
-            for (const auto &a : c.args)
-                args.push_back(with_name(a, forms.bytes));
-            script += testkit::command_in(folders.back()->path(), c.program, args);
-            shown.push_back(with_name(c.message + c.reason, forms.utf8));
-        }
-    }
-    testkit::ScratchDir cwd;
-    EXPECT_EQ(testkit::real_terminals_driven(script, shown, cwd.path()), "");
+// The case's run in the folder, with the name.
+bool named_run(const testkit::ScratchDir &dir, const MessageCase &c,
+               const testkit::NameForms &forms, testkit::NamedRun *run) {
+    if (!c.prepare(dir, forms.bytes))
+        return false;
+    run->program = c.program;
+    for (const auto &a : c.args)
+        run->args.push_back(with_name(a, forms.bytes));
+    run->cwd = dir.path();
+    run->exit_code = c.exit_code;
+    run->in_a_pipe = with_name(c.message, forms.bytes);
+    run->at_utf8_terminal = with_name(c.message + c.reason, forms.utf8);
+    run->at_plain_terminal = with_name(c.message + c.reason, forms.plain);
+    return true;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pressa, NamesInMessages,
-                         testing::Combine(testing::ValuesIn(cases),
-                                          testing::Values(hostile, letters)),
-                         [](const auto &p) {
-                             return std::string(std::get<0>(p.param).name) + "_" +
-                                    std::get<1>(p.param).label;
-                         });
+TESTKIT_NAMES_IN_MESSAGES(Pressa, cases, named_run);
 
 } // namespace

@@ -9,13 +9,11 @@
 #include "testkit/scratch_dir.h"
 #include "testkit/text.h"
 #include "testkit/tty/hostile_names.h"
+#include "testkit/tty/names_in_messages.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -38,99 +36,8 @@ struct MessageCase {
     friend void PrintTo(const MessageCase &c, std::ostream *os) { *os << c.name; }
 };
 
-struct NameForms {
-    const char *label;
-    std::string bytes, utf8, plain;
-};
-
-const NameForms hostile = {"hostile", testkit::hostile_name, testkit::hostile_name_utf8,
-                           testkit::hostile_name_plain};
-const NameForms letters = {"letters", testkit::letters_name, testkit::letters_name,
-                           testkit::letters_name_plain};
-
 // Past setview's 65 characters, whatever the scratch folder.
 const std::string long_folder = std::string(66, 'd');
-
-// One case with one name, in a scratch folder of its own.
-class CaseRun {
-  public:
-    CaseRun(const testkit::ScratchDir &dir, const MessageCase &c, const NameForms &forms)
-        : dir_(dir), c_(c), forms_(forms) {}
-    // The folders, the links to setview and the installation.
-    bool prepare() const {
-        for (const std::string &folder :
-             {std::string("inst"), std::string("$H"), std::string("u1"), long_folder + "$H"})
-            dir_.mkdir(with_name(folder, forms_.bytes));
-        for (const auto &link : {std::string("inst/setview"), long_folder + "$H/setview"})
-            if (symlink(SETVIEW_EXE, dir_.at(with_name(link, forms_.bytes)).c_str()) != 0)
-                return false;
-        if (c_.network)
-            testkit::ini::write(dir_.at("inst/BRNET.INI"),
-                                testkit::ini::describe(testkit::ini::Kind::Network));
-        return true;
-    }
-    // "$P" is the program's path, "$N" its length in bytes.
-    std::string expand(const std::string &s, const std::string &name) const {
-        std::string t = replace_all(s, "$P", "$D/" + c_.program);
-        t = replace_all(t, "$N", std::to_string(program().size()));
-        return with_name(replace_all(t, "$D", dir_.path()), name);
-    }
-    std::string program() const { return dir_.at(with_name(c_.program, forms_.bytes)); }
-    std::vector<std::string> args() const {
-        std::vector<std::string> out;
-        for (const auto &a : c_.args)
-            out.push_back(expand(a, forms_.bytes));
-        return out;
-    }
-    std::string cwd() const { return expand("$D/" + c_.cwd, forms_.bytes); }
-    std::vector<std::string> env() const {
-        std::vector<std::string> out;
-        for (const auto &e : c_.env)
-            out.push_back(expand(e, forms_.bytes));
-        return out;
-    }
-    testkit::RunOptions options(const std::vector<std::string> &locale) const {
-        testkit::RunOptions o{.cwd = cwd(), .env_set = locale, .env_unset = {"BRUSER"}};
-        for (const auto &e : env())
-            o.env_set.push_back(e);
-        return o;
-    }
-    // What a terminal shows in a locale whose form of the name is shown:
-    // the reason on a row of its own.
-    std::string at_a_terminal(const std::string &shown) const {
-        return expand(c_.out + "\n" + c_.reason + "\n", shown);
-    }
-
-  private:
-    const testkit::ScratchDir &dir_;
-    const MessageCase &c_;
-    const NameForms &forms_;
-};
-
-class NamesInMessages : public testing::TestWithParam<std::tuple<MessageCase, NameForms>> {
-  protected:
-    void SetUp() override { ASSERT_TRUE(run.prepare()); }
-    const MessageCase &c() const { return std::get<0>(GetParam()); }
-    const NameForms &forms() const { return std::get<1>(GetParam()); }
-    testkit::ScratchDir dir;
-    CaseRun run{dir, std::get<0>(GetParam()), std::get<1>(GetParam())};
-};
-
-TEST_P(NamesInMessages, InAPipeKeepTheirBytes) {
-    auto r = testkit::run(run.program(), run.args(), run.options({}));
-    EXPECT_EQ(r.out, run.expand(c().out, forms().bytes));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, 255);
-}
-
-TEST_P(NamesInMessages, AtATerminalAreShownNeverObeyed) {
-    for (const auto &[locale, shown] : {std::pair{testkit::utf8_locale, forms().utf8},
-                                        std::pair{testkit::c_locale, forms().plain}}) {
-        auto r = testkit::run_with_both_on_terminal(run.program(), run.args(), run.options(locale));
-        EXPECT_EQ(r.out, run.at_a_terminal(shown)) << locale[1];
-        EXPECT_EQ(r.exit_code, 255) << locale[1];
-    }
-}
 
 const MessageCase cases[] = {
     {"unknown_argument",
@@ -180,39 +87,40 @@ const MessageCase cases[] = {
      "$D/$H/ or along BRUSER ($D/u1;$D/$H); no BRSINGLE.INI in $D/inst/"},
 };
 
-// The same messages at real terminals, tmux and xterm, in a UTF-8 and in
-// the C locale (where xterm takes 0x80 to 0x9F for C1 controls): no title
-// taken, nothing typed into the input; and in UTF-8, each message with its
-// name's "?", the letters as they are.
-TEST(SetviewAtRealTerminals, NoMessageDrivesThem) {
-    std::vector<std::unique_ptr<testkit::ScratchDir>> folders;
-    std::string script;
-    std::vector<std::string> shown;
-    for (const MessageCase &c : cases) {
-        for (const NameForms &forms : {hostile, letters}) {
-            folders.push_back(std::make_unique<testkit::ScratchDir>());
-            CaseRun run(*folders.back(), c, forms);
-            ASSERT_TRUE(run.prepare());
-            std::vector<std::string> command = {"-u", "BRUSER"};
-            for (const auto &e : run.env())
-                command.push_back(e);
-            command.push_back(run.program());
-            for (const auto &a : run.args())
-                command.push_back(a);
-            script += testkit::command_in(run.cwd(), "/usr/bin/env", command);
-            shown.push_back(run.at_a_terminal(forms.utf8));
-        }
-    }
-    testkit::ScratchDir cwd;
-    EXPECT_EQ(testkit::real_terminals_driven(script, shown, cwd.path()), "");
+// The case's run in the folder, with the name: the folders, the links to
+// setview and the installation made.
+bool named_run(const testkit::ScratchDir &dir, const MessageCase &c,
+               const testkit::NameForms &forms, testkit::NamedRun *run) {
+    for (const std::string &folder :
+         {std::string("inst"), std::string("$H"), std::string("u1"), long_folder + "$H"})
+        dir.mkdir(with_name(folder, forms.bytes));
+    for (const auto &link : {std::string("inst/setview"), long_folder + "$H/setview"})
+        if (symlink(SETVIEW_EXE, dir.at(with_name(link, forms.bytes)).c_str()) != 0)
+            return false;
+    if (c.network)
+        testkit::ini::write(dir.at("inst/BRNET.INI"),
+                            testkit::ini::describe(testkit::ini::Kind::Network));
+    run->program = dir.at(with_name(c.program, forms.bytes));
+    // "$P" is the program's path, "$N" its length in bytes.
+    auto expand = [&](const std::string &s, const std::string &name) {
+        std::string t = replace_all(s, "$P", "$D/" + c.program);
+        t = replace_all(t, "$N", std::to_string(run->program.size()));
+        return with_name(replace_all(t, "$D", dir.path()), name);
+    };
+    for (const auto &a : c.args)
+        run->args.push_back(expand(a, forms.bytes));
+    run->cwd = expand("$D/" + c.cwd, forms.bytes);
+    for (const auto &e : c.env)
+        run->env.push_back(expand(e, forms.bytes));
+    run->env_unset = {"BRUSER"};
+    run->exit_code = 255;
+    run->in_a_pipe = expand(c.out, forms.bytes);
+    // At a terminal the reason starts a row of its own.
+    run->at_utf8_terminal = expand(c.out + "\n" + c.reason + "\n", forms.utf8);
+    run->at_plain_terminal = expand(c.out + "\n" + c.reason + "\n", forms.plain);
+    return true;
 }
 
-INSTANTIATE_TEST_SUITE_P(Setview, NamesInMessages,
-                         testing::Combine(testing::ValuesIn(cases),
-                                          testing::Values(hostile, letters)),
-                         [](const auto &p) {
-                             return std::string(std::get<0>(p.param).name) + "_" +
-                                    std::get<1>(p.param).label;
-                         });
+TESTKIT_NAMES_IN_MESSAGES(Setview, cases, named_run);
 
 } // namespace

@@ -34,6 +34,28 @@ std::string catalogue_tagged(const std::string &whose) {
     return catalogue_with(60, " (" + whose + ")");
 }
 
+testing::AssertionResult pages_of_one_catalogue(const std::function<void(bool)> &change,
+                                                const std::function<testkit::RunResult()> &run,
+                                                int times) {
+    change(true);
+    const std::string one = run().out;
+    change(false);
+    const std::string other = run().out;
+    if (one == other)
+        return testing::AssertionFailure() << "the two catalogues give the same pages:\n" << one;
+    KeepChanging changing(change);
+    for (int i = 0; i < times; ++i) {
+        testkit::RunResult r = run();
+        if ((r.out != one && r.out != other) || r.exit_code != 0)
+            return testing::AssertionFailure()
+                   << "run " << i << " (exit status " << r.exit_code << ") showed\n"
+                   << r.out << "\nwhere one catalogue gives\n"
+                   << one << "\nand the other\n"
+                   << other;
+    }
+    return testing::AssertionSuccess();
+}
+
 KeepChanging::KeepChanging(std::function<void(bool)> step)
     : thread_([this, step = std::move(step)] {
           for (bool first = true; !stop_.load(); first = !first)

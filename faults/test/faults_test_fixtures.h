@@ -3,6 +3,7 @@
 // pager uses, report lines, and the expected text of a whole screen.
 #pragma once
 
+#include "testkit/process.h"
 #include "testkit/tty/tmux_terminal.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,14 @@ std::string catalogue(int lines = 60);
 // The same catalogue with each of the five texts followed by " (whose)",
 // so that a page tells whose texts it shows.
 std::string catalogue_tagged(const std::string &whose);
+
+// Runs faults (run) times over while change(true), change(false), ...
+// keeps changing its catalogue between two, and judges each run's output:
+// every run must show what one of the two catalogues gives alone (run once
+// after change(true) and once after change(false)), with exit status 0.
+testing::AssertionResult pages_of_one_catalogue(const std::function<void(bool)> &change,
+                                                const std::function<testkit::RunResult()> &run,
+                                                int times);
 
 // Calls step(true), step(false), step(true) ... on a thread of its own, as
 // fast as it goes, until destroyed: a file changing while a program runs.

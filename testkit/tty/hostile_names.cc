@@ -163,4 +163,79 @@ std::string real_terminals_driven(const std::string &script,
     return problems;
 }
 
+namespace {
+
+// The bytes as a C string literal would write them, for a message.
+std::string escaped(const std::string &bytes) {
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+        }
+    }
+    return out + "\"";
+}
+
+void compare(std::string &differences, const std::string &what, const std::string &expected,
+             const std::string &actual) {
+    if (expected != actual)
+        differences +=
+            what + ":\n  expected " + escaped(expected) + "\n  but got  " + escaped(actual) + "\n";
+}
+
+RunOptions options_of(const NamedRun &run, const std::vector<std::string> &locale) {
+    RunOptions options;
+    options.cwd = run.cwd;
+    options.env_set = locale;
+    options.env_set.insert(options.env_set.end(), run.env.begin(), run.env.end());
+    options.env_unset = run.env_unset;
+    return options;
+}
+
+} // namespace
+
+std::string named_run_differences(const NamedRun &run) {
+    std::string differences;
+    RunResult piped = testkit::run(run.program, run.args, options_of(run, {}));
+    compare(differences, "standard output in a pipe", run.in_a_pipe, piped.out);
+    compare(differences, "standard error in a pipe", "", piped.err);
+    compare(differences, "exit status in a pipe", std::to_string(run.exit_code),
+            std::to_string(piped.exit_code));
+    for (const auto &[locale, expected] : {std::pair{utf8_locale, run.at_utf8_terminal},
+                                           std::pair{c_locale, run.at_plain_terminal}}) {
+        RunResult shown = run_with_both_on_terminal(run.program, run.args, options_of(run, locale));
+        compare(differences, "at a terminal in " + locale[1], expected, shown.out);
+        compare(differences, "exit status at a terminal in " + locale[1],
+                std::to_string(run.exit_code), std::to_string(shown.exit_code));
+    }
+    return differences;
+}
+
+std::string real_terminals_driven(const std::vector<NamedRun> &runs, const std::string &cwd) {
+    std::string script;
+    std::vector<std::string> shown;
+    for (const NamedRun &run : runs) {
+        std::vector<std::string> command;
+        for (const auto &name : run.env_unset)
+            command.insert(command.end(), {"-u", name});
+        command.insert(command.end(), run.env.begin(), run.env.end());
+        command.insert(command.end(), {"/usr/bin/setsid", "-w", run.program});
+        command.insert(command.end(), run.args.begin(), run.args.end());
+        script += command_in(run.cwd, "/usr/bin/env", command);
+        script.insert(script.size() - 1, " < /dev/null");
+        shown.push_back(run.at_utf8_terminal);
+    }
+    return real_terminals_driven(script, shown, cwd);
+}
+
 } // namespace testkit

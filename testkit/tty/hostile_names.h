@@ -5,7 +5,10 @@
 #pragma once
 
 #include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,19 @@ inline const std::string letters_name = "отчёт-報告-Müller";
 // In an 8-bit locale UTF-8's bytes 0x80 to 0x9F are C1 controls: "?".
 inline const std::string letters_name_plain = "\xD0\xBE\xD1?\xD1?\xD1?\xD1?-\xE5\xA0\xB1\xE5?"
                                               "?-M\xC3\xBCller";
+
+// A name and the forms a terminal shows it in.
+struct NameForms {
+    const char *label;
+    std::string bytes; // the name
+    std::string utf8;  // at a terminal in a UTF-8 locale
+    std::string plain; // at a terminal in another locale
+    friend void PrintTo(const NameForms &forms, std::ostream *os) { *os << forms.label; }
+};
+inline const NameForms hostile_forms = {"hostile", hostile_name, hostile_name_utf8,
+                                        hostile_name_plain};
+inline const NameForms letters_forms = {"letters", letters_name, letters_name, letters_name_plain};
+inline const std::vector<NameForms> name_forms = {hostile_forms, letters_forms};
 
 // The locales of the two kinds of terminal, for a program's environment.
 inline const std::vector<std::string> utf8_locale = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
@@ -95,5 +111,46 @@ std::string how_driven(const Aftermath &after);
 std::string real_terminals_driven(const std::string &script,
                                   const std::vector<std::string> &shown_in_utf8,
                                   const std::string &cwd);
+
+// A run of a program whose messages show a name, and what it must give.
+struct NamedRun {
+    std::string program;
+    std::vector<std::string> args;
+    std::string cwd;
+    std::vector<std::string> env;       // NAME=value, set for it
+    std::vector<std::string> env_unset; // names taken out of its environment
+    int exit_code = 0;
+    std::string in_a_pipe;         // standard output in a pipe (standard error stays empty)
+    std::string at_utf8_terminal;  // standard output and error on one terminal, in UTF-8
+    std::string at_plain_terminal; // the same in the C locale
+};
+
+// Runs it in a pipe and on a pseudo-terminal in each locale: each way its
+// output or exit status differs from what it must give, or nothing.
+std::string named_run_differences(const NamedRun &run);
+
+// Runs them all, one after the other, with standard input from /dev/null
+// and in a session of their own (so that no wait of theirs holds), at the
+// real terminals as real_terminals_driven does; each must show what it
+// shows at a UTF-8 terminal.
+std::string real_terminals_driven(const std::vector<NamedRun> &runs, const std::string &cwd);
+
+// The run of each case with each name (make(folder, case, forms, &run)
+// prepares the folder and says whether the case can be made here), each in
+// a scratch folder of its own, kept in folders.
+template <class Cases, class Make>
+std::vector<NamedRun> named_runs(const Cases &cases, Make make,
+                                 std::vector<std::unique_ptr<ScratchDir>> &folders) {
+    std::vector<NamedRun> runs;
+    for (const auto &c : cases) {
+        for (const NameForms &forms : name_forms) {
+            folders.push_back(std::make_unique<ScratchDir>());
+            NamedRun run;
+            if (make(*folders.back(), c, forms, &run))
+                runs.push_back(run);
+        }
+    }
+    return runs;
+}
 
 } // namespace testkit
