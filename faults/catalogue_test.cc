@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"lf_empty_last_message", "M0 a\nM1 b\n", 2, ""},
         LookupCase{"lf_last_line_without_lf", "M0 a\nM1 last", 1, "last"},
         LookupCase{"lf_empty_line_counts", "M0 a\n\nM2 c\n", 2, "c"},
-        LookupCase{"lf_cr_after_the_zero_byte_is_no_data", std::string("M0 a\nM1 b\0\r\n", 13), 1,
+        LookupCase{"lf_cr_after_the_zero_byte_is_no_data", std::string("M0 a\nM1 b\0\r\n", 12), 1,
                    "b"},
         // One CR anywhere: CRs close the lines, as they always did.
         LookupCase{"mixed_lf_lines_belong_to_message_0", "M0 a\nM1 b\nM2 c\r\nM3 d", 0,

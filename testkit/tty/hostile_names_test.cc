@@ -62,7 +62,7 @@ TEST(HostileNameInAnEightBitXterm, ItsC1FormsAloneDriveIt) {
         auto after = testkit::run_at_real_terminal(RealTerminal::xterm,
                                                    "printf '%s' " + testkit::shell_quote(c1),
                                                    testkit::c_locale, dir.path());
-        EXPECT_NE(after.title.find("T"), std::string::npos) << after.title;
+        EXPECT_NE(after.title.find('T'), std::string::npos) << after.title;
         EXPECT_NE(after.typed, "") << "no answer to the request for the cursor's position";
     }
 }

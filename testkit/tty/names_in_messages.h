@@ -24,7 +24,7 @@
 #define TESTKIT_NAMES_IN_MESSAGES(Program, cases, named_run)                                       \
     class Program##NamesInMessages                                                                 \
         : public testing::TestWithParam<                                                           \
-              std::tuple<std::decay_t<decltype(cases[0])>, testkit::NameForms>> {};                \
+              std::tuple<std::decay_t<decltype((cases)[0])>, testkit::NameForms>> {};              \
                                                                                                    \
     TEST_P(Program##NamesInMessages, AreShownAtATerminalAndKeptInAPipe) {                          \
         testkit::ScratchDir dir;                                                                   \
