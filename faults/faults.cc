@@ -26,6 +26,7 @@ char errors_occured[TEXT_FIELD_SIZE];
 
 char directory[DIRECTORY_SIZE];
 int16_t directory_whole = 1;
+std::size_t program_path_length = 0;
 char infilename[TEXT_FIELD_SIZE];
 const char *report_path = "";
 std::FILE *infile = nullptr;
@@ -58,9 +59,9 @@ namespace {
 
 constexpr int LINE_READ_SIZE = 180; // one read takes at most 179 characters
 
-char line[200];                  // the report line being shown
-char program_path[PATH_MAX + 1]; // the program's own path, split by pull_out_exename
-char exename[EXENAME_SIZE];      // the program's name without extension
+char line[200];                       // the report line being shown
+char program_path[PROGRAM_PATH_SIZE]; // the program's own path, split by pull_out_exename
+char exename[EXENAME_SIZE];           // the program's name without extension
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -272,8 +273,10 @@ int faults_main(int argc, char **argv) {
     // Texts from the files are shown, never obeyed, at a terminal.
     cp_use(cp_output_mode());
     mouse_on = static_cast<int16_t>(mouse_init(&mouse_ext));
-    bool whole =
-        dosenv_program_path(argc > 0 ? argv[0] : nullptr, program_path, sizeof program_path);
+    const char *argv0 = argc > 0 ? argv[0] : nullptr;
+    bool whole = dosenv_program_path(argv0, program_path, sizeof program_path);
+    // A path too long to keep is its first element, as given.
+    program_path_length = std::strlen(whole || argv0 == nullptr ? program_path : argv0);
     whole = pull_out_exename(program_path, exename, sizeof exename, directory, sizeof directory) &&
             whole;
     directory_whole = whole ? 1 : 0;
