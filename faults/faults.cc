@@ -67,6 +67,19 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// What `faults --help` prints before the line that says where the manual
+// page is.
+const char HELP[] = "Usage: faults REPORT [MODE]\n"
+                    "       faults --version\n"
+                    "       faults --help\n"
+                    "Page an error report, waiting for a key or a click between pages.\n"
+                    "\n"
+                    "  REPORT     the error report to show\n"
+                    "  MODE       1 (or a word that begins with 1): a heading and single-spaced\n"
+                    "             lines; anything else, or none: the slide-show mode\n"
+                    "  --version  show the version and end\n"
+                    "  --help     show this text and end\n";
+
 // The run's exit status once everything shown has reached standard output:
 // a report that could not be written is a failure, said on standard error.
 int finish(int status) {
@@ -263,9 +276,9 @@ int mouse_init(const MouseRect *maxrect) {
 int faults_main(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
     dosenv_open_standard_descriptors();
-    // --version alone, before the terminal is touched; with a mode after it,
-    // it is a report's name as it always was.
-    if (dosenv_answer_standard_option(argc, argv, "faults", nullptr))
+    // --version or --help alone, before the terminal is touched; with a mode
+    // after it, it is a report's name as it always was.
+    if (dosenv_answer_standard_option(argc, argv, "faults", HELP))
         return finish(0);
     // What goes to the screen is seen at once: a prompt before its wait.
     if (isatty(1))

@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "dosenv_files.h"
 #include "file_pair.h"
+#include "help_text.h"
 #include "unlzw.h"
 
 #include <cerrno>
@@ -69,8 +70,9 @@ Outcome restore_all() {
 } // namespace
 
 int unpressa_main(int argc, char **argv) {
-    int code = cli_start(argc, argv, "unpressa",
-                         "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n");
+    int code =
+        cli_start(argc, argv, "unpressa",
+                  "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n", UNPRESSA_HELP);
     if (code != CLI_GO_ON)
         return code;
 
