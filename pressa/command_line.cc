@@ -51,9 +51,10 @@ int failed(int code, const char *file_name, int error) {
 
 } // namespace
 
-int cli_start(int argc, char **argv, const char *program, const char *usage_line) {
+int cli_start(int argc, char **argv, const char *program, const char *usage_line,
+              const char *help) {
     program_name = program;
-    if (dosenv_answer_standard_option(argc, argv, program, nullptr))
+    if (dosenv_answer_standard_option(argc, argv, program, help))
         return dosenv_output_written() ? 0 : 1;
     if (argc < 3) {
         std::fputs(usage_line, stdout);

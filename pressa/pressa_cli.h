@@ -5,7 +5,7 @@
 // cannot be opened (or is the input itself); 4 reading the input or writing
 // the output failed. Messages go to standard output; when standard error is
 // a terminal, a line there says why a file could not be used.
-// `pressa --version` alone prints the build's version.
+// `pressa --version` alone prints the build's version, `pressa --help` its usage.
 #pragma once
 
 int pressa_main(int argc, char **argv);

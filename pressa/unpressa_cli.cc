@@ -5,6 +5,7 @@
 #include "dosenv_files.h"
 #include "dosenv_shown_name.h"
 #include "file_pair.h"
+#include "help_text.h"
 #include "unlzw.h"
 
 #include <cerrno>
@@ -70,8 +71,9 @@ Outcome restore_all() {
 } // namespace
 
 int unpressa_main(int argc, char **argv) {
-    int code = cli_start(argc, argv, "unpressa",
-                         "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n");
+    int code =
+        cli_start(argc, argv, "unpressa",
+                  "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n", UNPRESSA_HELP);
     if (code != CLI_GO_ON)
         return code;
 
