@@ -31,7 +31,7 @@ std::int64_t compressed_bytes() {
 
 int pressa_main(int argc, char **argv) {
     int code = cli_start(argc, argv, "pressa",
-                         "Usage is:  PRESSA <input_file.ext> <compressed_file.ext>\n");
+                         "Usage is:  PRESSA <input_file.ext> <compressed_file.ext>\n", true);
     if (code != CLI_GO_ON)
         return code;
     out_fd = output_create();
@@ -49,6 +49,6 @@ int pressa_main(int argc, char **argv) {
         return !read_ok ? cli_read_failed() : cli_write_failed(output.error);
     }
     if (!output_commit())
-        return cli_write_failed(file_error());
+        return cli_commit_failed(file_error());
     return 0;
 }

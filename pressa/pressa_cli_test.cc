@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"in.txt", "no/such/dir/out.prs"},
                 "Unable to open file <no/such/dir/out.prs> for output.\n",
                 3},
-        CliCase{"third_argument_ignored", pressa, {"in.txt", "out.prs", "kept.prs"}, "", 0},
+        // More than two, as from a glob: nothing is opened or written.
+        CliCase{"three_arguments", pressa, {"in.txt", "kept.prs", "out.prs"}, usage, 1},
         CliCase{"output_is_the_input",
                 pressa,
                 {"kept.prs", "./kept.prs"},
@@ -83,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unable to read file </proc/self/mem>.\n",
                 4},
         CliCase{"un_no_arguments", unpressa, {"x"}, unusage, 1},
+        CliCase{"un_three_arguments", unpressa, {"bad.prs", "kept.prs", "out"}, unusage, 1},
         CliCase{"un_missing_input",
                 unpressa,
                 {"nope.prs", "out"},
