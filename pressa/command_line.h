@@ -16,8 +16,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 constexpr int CLI_EXIT_USAGE = 1;
 constexpr int CLI_EXIT_INPUT = 2;

@@ -31,23 +31,23 @@ enum class Way {
 };
 
 constexpr int TEMP_ATTEMPTS = 100;
-constexpr std::size_t TEMP_SUFFIX = 6;        // random letters after ".NAME."
+constexpr std::size_t TEMP_SUFFIX = 6; // random letters after ".NAME."
 constexpr std::size_t COPY_BUFFER_SIZE = 1 << 16;
 constexpr mode_t READERS = S_IRGRP | S_IROTH; // who besides the owner may read
 
 Way way = Way::None;
-int error_code;                    // the reason of the latest failure
-OutputPlace place;                 // the output's directory, held, and its name there
-int existing_fd = -1;              // the output opened by output_prepare, or -1
-int out_fd = -1;                   // what the run writes to, once created
-bool to_standard_output;           // the output is the open file of descriptor 1
-mode_t output_mode;                // permission bits of a new output
-bool exact_mode;                   // output_mode is the input's, not the umask's
-bool keep_times;                   // a renamed output gets the input's times
-timespec input_times[2];           // the input's access and modification times
-char temp_base[NAME_MAX + 1];      // the temporary file's name in place.dir_fd
-volatile sig_atomic_t temp_exists; // temp_base is ours to remove
-volatile sig_atomic_t cut_fd = -1; // an output written in place, to cut on a signal
+int error_code;                              // the reason of the latest failure
+OutputPlace place;                           // the output's directory, held, and its name there
+int existing_fd = -1;                        // the output opened by output_prepare, or -1
+int out_fd = -1;                             // what the run writes to, once created
+bool to_standard_output;                     // the output is the open file of descriptor 1
+mode_t output_mode;                          // permission bits of a new output
+bool exact_mode;                             // output_mode is the input's, not the umask's
+bool keep_times;                             // a renamed output gets the input's times
+timespec input_times[2];                     // the input's access and modification times
+char temp_base[NAME_MAX + 1];                // the temporary file's name in place.dir_fd
+volatile sig_atomic_t temp_exists;           // temp_base is ours to remove
+volatile sig_atomic_t cut_fd = -1;           // an output written in place, to cut on a signal
 unsigned char copy_buffer[COPY_BUFFER_SIZE]; // the temporary file copied in place
 
 // The cleanup when a signal ends the run: runs from the signal itself, so
