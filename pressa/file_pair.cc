@@ -490,8 +490,7 @@ const char *file_refusal_text(int error) {
     case FILE_NOT_HELD:
         return "an open file of another process";
     case FILE_STDOUT_IS_A_TERMINAL:
-        return "standard output is a terminal; redirect it to a file or a pipe "
-               "(pressa INPUT - > OUTPUT)";
+        return "standard output is a terminal; redirect it to a file or a pipe";
     default:
         return nullptr;
     }

@@ -220,4 +220,30 @@ TEST(Version, IsTheOnlyArgumentAndNamesTheBuild) {
     }
 }
 
+// At a terminal, pressa writes no stream onto the screen, where its bytes
+// would act as control sequences; unpressa shows the restored file there,
+// as cat would.
+TEST(TerminalOutput, TakesNoStreamButTheRestoredData) {
+    testkit::ScratchDir dir;
+    dir.write("in.txt", "restored text\n");
+    ASSERT_EQ(symlink("/proc/self/fd/1", dir.at("stdout").c_str()), 0);
+    for (const char *out : {"-", "stdout"}) {
+        SCOPED_TRACE(out);
+        testkit::TmuxTerminal t({pressa, "in.txt", out}, {.cwd = dir.path()});
+        EXPECT_EQ(t.wait_exit(20), 3);
+        auto rows = t.rows();
+        EXPECT_EQ(rows[0], std::string("Unable to open file <") + out + "> for output.")
+            << t.screen();
+        EXPECT_EQ(rows[1], std::string("pressa: ") + out +
+                               ": standard output is a terminal; redirect it to a file or a pipe")
+            << t.screen();
+        EXPECT_EQ(rows[2], "") << t.screen();
+    }
+
+    ASSERT_EQ(testkit::run(pressa, {"in.txt", "in.prs"}, {.cwd = dir.path()}).exit_code, 0);
+    testkit::TmuxTerminal t({unpressa, "in.prs", "-"}, {.cwd = dir.path()});
+    EXPECT_EQ(t.wait_exit(20), 0);
+    EXPECT_EQ(t.rows()[0], "restored text") << t.screen();
+}
+
 } // namespace
