@@ -486,7 +486,7 @@ const char *file_refusal_text(int error) {
     case FILE_OF_ANOTHER_USER:
         return "a file of another user in a shared directory";
     case FILE_MORE_READABLE:
-        return "written in place, more users could read it than may read the input";
+        return "in place, more users could read it than the input";
     case FILE_NOT_HELD:
         return "an open file of another process";
     case FILE_STDOUT_IS_A_TERMINAL:

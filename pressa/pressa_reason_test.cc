@@ -39,6 +39,15 @@ void make_files(const testkit::ScratchDir &dir) {
     ASSERT_EQ(chmod(dir.write("secret", "private").c_str(), 0600), 0);
     ASSERT_EQ(mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     dir.mkdir("folder");
+    // A shared directory (as /tmp), where another user left a link and a file.
+    std::string shared = dir.mkdir("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink("../in.txt", dir.at("shared/link").c_str()), 0);
+    ASSERT_EQ(lchown(dir.at("shared/link").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.write("shared/theirs", "theirs").c_str(), 65534, 65534), 0);
+    // A readable file with a second link, written in place.
+    dir.write("linked", "earlier contents");
+    ASSERT_EQ(link(dir.at("linked").c_str(), dir.at("linked2").c_str()), 0);
 }
 
 bool can_run_as_nobody() {
@@ -133,6 +142,30 @@ INSTANTIATE_TEST_SUITE_P(
                                "Unable to open file <out> for output.\n",
                                3,
                                "pressa: out: Permission denied"},
+                    ReasonCase{"planted_link",
+                               pressa,
+                               {"in.txt", "shared/link"},
+                               false,
+                               "Unable to open file <shared/link> for output.\n",
+                               3,
+                               "pressa: shared/link: a link of another user in a shared "
+                               "directory leads there"},
+                    ReasonCase{"planted_file",
+                               pressa,
+                               {"in.txt", "shared/theirs"},
+                               false,
+                               "Unable to open file <shared/theirs> for output.\n",
+                               3,
+                               "pressa: shared/theirs: a file of another user in a shared "
+                               "directory"},
+                    ReasonCase{"more_readable_in_place",
+                               pressa,
+                               {"secret", "linked"},
+                               false,
+                               "Unable to open file <linked> for output.\n",
+                               3,
+                               "pressa: linked: in place, more users could read it than the "
+                               "input"},
                     ReasonCase{"disk_full",
                                pressa,
                                {"in.txt", "full"},
