@@ -53,11 +53,11 @@ int failed(int code, const char *file_name, int error) {
 
 } // namespace
 
-int cli_start(int argc, char **argv, const char *program, const char *usage_line,
+int cli_start(int argc, char **argv, const char *program, const char *usage_line, const char *help,
               bool stream_output) {
     program_name = program;
     dosenv_open_standard_descriptors();
-    if (dosenv_answer_standard_option(argc, argv, program, nullptr))
+    if (dosenv_answer_standard_option(argc, argv, program, help))
         return dosenv_output_written() ? 0 : 1;
     // Exactly two: a glob that matched three files would otherwise write
     // the first into the second and leave the third unsaid.

@@ -27,14 +27,14 @@ constexpr int CLI_EXIT_READ_WRITE = 4;
 // cli_start's answer when the run goes on.
 constexpr int CLI_GO_ON = -1;
 
-// Starts a run of program (its name in reasons): answers --version alone;
-// prints usage_line and gives 1 unless exactly two files are named; guards
-// the run against signals; opens the input (2 when it cannot be opened) and
-// decides where the output goes, without creating it (3 when it is
-// refused). stream_output: the output is a compressed stream, which is
-// never written onto a terminal as standard output. CLI_GO_ON when the run
-// goes on, else the exit code.
-int cli_start(int argc, char **argv, const char *program, const char *usage_line,
+// Starts a run of program (its name in reasons): answers --version alone,
+// and --help alone with help (help_text.h); prints usage_line and gives 1
+// unless exactly two files are named; guards the run against signals; opens
+// the input (2 when it cannot be opened) and decides where the output goes,
+// without creating it (3 when it is refused). stream_output: the output is
+// a compressed stream, which is never written onto a terminal as standard
+// output. CLI_GO_ON when the run goes on, else the exit code.
+int cli_start(int argc, char **argv, const char *program, const char *usage_line, const char *help,
               bool stream_output);
 
 // The input's name as typed, for the program's own messages.

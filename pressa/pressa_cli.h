@@ -7,7 +7,7 @@
 // output failed. Messages go to standard output (to standard error when
 // the output is standard output); when standard error is a terminal, a line
 // there says why a file could not be used. `pressa --version` alone prints
-// the build's version.
+// the build's version, `pressa --help` its usage.
 #pragma once
 
 int pressa_main(int argc, char **argv);

@@ -2,13 +2,15 @@
 // Why a run failed, told at a terminal: each failure's fixed message on
 // standard output is followed, when standard error is a terminal, by one line
 // there with the file and the system's reason; with standard error to a pipe
-// nothing is added. And --version.
+// nothing is added. And --version and --help.
+#include "testkit/help_text.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -277,6 +279,36 @@ TEST(TerminalOutput, TakesNoStreamButTheRestoredData) {
     testkit::TmuxTerminal t({unpressa, "in.prs", "-"}, {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(20), 0);
     EXPECT_EQ(t.rows()[0], "restored text") << t.screen();
+}
+
+// --help alone shows the usage: the synopsis, a line for each operand and
+// option, and where the manual page is. With a second argument it is a file
+// name, as it always was.
+TEST(Help, IsTheOnlyArgumentAndShowsTheUsage) {
+    const struct {
+        std::string program, synopsis;
+        std::vector<std::string> items;
+    } cases[] = {
+        {pressa, "Usage: pressa INPUT OUTPUT\n", {"INPUT", "OUTPUT", "--version", "--help"}},
+        {unpressa,
+         "Usage: unpressa COMPRESSED OUTPUT\n",
+         {"COMPRESSED", "OUTPUT", "--version", "--help"}},
+    };
+    for (const auto &c : cases) {
+        std::string name = c.program.substr(c.program.rfind('/') + 1);
+        auto r = testkit::run(c.program, {"--help"});
+        EXPECT_EQ(r.exit_code, 0) << name;
+        EXPECT_TRUE(r.out.starts_with(c.synopsis)) << r.out;
+        EXPECT_EQ(testkit::help_items(r.out), c.items) << r.out;
+        EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line(name))) << r.out;
+        EXPECT_EQ(r.err, "");
+
+        testkit::ScratchDir dir;
+        r = testkit::run(c.program, {"--help", "out"}, {.cwd = dir.path()});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.out, "Unable to open file <--help> for input.\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.at("out")));
+    }
 }
 
 } // namespace

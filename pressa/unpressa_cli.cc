@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "dosenv_files.h"
 #include "file_pair.h"
+#include "help_text.h"
 #include "unlzw.h"
 
 #include <cerrno>
@@ -70,7 +71,8 @@ Outcome restore_all() {
 
 int unpressa_main(int argc, char **argv) {
     int code = cli_start(argc, argv, "unpressa",
-                         "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n", false);
+                         "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n",
+                         UNPRESSA_HELP, false);
     if (code != CLI_GO_ON)
         return code;
 

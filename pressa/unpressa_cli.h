@@ -8,7 +8,8 @@
 // the output is then left). Messages go to standard output (to standard
 // error when the output is standard output); when standard error is a
 // terminal, a line there says why a file could not be used.
-// `unpressa --version` alone prints the build's version.
+// `unpressa --version` alone prints the build's version, `unpressa --help`
+// its usage.
 #pragma once
 
 int unpressa_main(int argc, char **argv);
