@@ -123,8 +123,16 @@ bool parse_descriptor(const char *text, int *descriptor) {
     return true;
 }
 
-// An output that is written through the descriptor, never renamed,
+// An output that is written through the open descriptor fd, never renamed,
 // truncated or removed.
+bool prepare_through(int fd, const struct stat *input_info) {
+    struct stat info;
+    if (!take_existing(fd, input_info, &info))
+        return false;
+    way = Way::Through;
+    return true;
+}
+
 bool prepare_descriptor(int descriptor, const struct stat *input_info) {
     int flags = fcntl(descriptor, F_GETFL);
     if (flags < 0)
@@ -136,11 +144,7 @@ bool prepare_descriptor(int descriptor, const struct stat *input_info) {
     int fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return fail_with(errno);
-    struct stat info;
-    if (!take_existing(fd, input_info, &info))
-        return false;
-    way = Way::Through;
-    return true;
+    return prepare_through(fd, input_info);
 }
 
 // Where an open file stands: its offset and its open flags, as /proc shows
@@ -244,11 +248,7 @@ bool prepare_proc_link(const struct stat *input_info) {
     int fd = openat(place.dir_fd, place.base, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail_with(errno);
-    struct stat info;
-    if (!take_existing(fd, input_info, &info))
-        return false;
-    way = Way::Through;
-    return true;
+    return prepare_through(fd, input_info);
 }
 
 bool kind_trusted(const struct stat *entry) {
