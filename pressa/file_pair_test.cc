@@ -680,6 +680,8 @@ TEST(MovedDirectory, TheOutputIsMadeInTheDirectoryAsItWasAtTheStart) {
 // A file bind-mounted on the output, as containers have them: no rename
 // lands on a mount point, so the finished temporary file is written into it.
 TEST(MountPointOutput, IsWrittenInPlaceOnceTheRunHasSucceeded) {
+    if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
+        GTEST_SKIP() << "needs root and unshare to bind-mount a file";
     struct Case {
         const char *name;
         const std::string &program;
