@@ -361,19 +361,20 @@ void remove_temp() {
 // to let no more users read the data than the input does.
 int write_in_place() {
     struct stat info;
-    if (fstat(existing_fd, &info) != 0)
+    bool allowed = fstat(existing_fd, &info) == 0;
+    if (!allowed)
         error_code = errno;
     else if (!no_more_readable(&info))
-        error_code = FILE_MORE_READABLE;
-    else if (ftruncate(existing_fd, 0) != 0)
-        error_code = errno;
-    else {
+        allowed = fail_with(FILE_MORE_READABLE);
+    if (allowed && ftruncate(existing_fd, 0) == 0) {
         way = Way::InPlace;
         out_fd = existing_fd;
         existing_fd = -1;
         cut_fd = out_fd;
         return out_fd;
     }
+    if (allowed)
+        error_code = errno;
     close_fd(&existing_fd);
     return -1;
 }
