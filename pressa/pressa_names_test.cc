@@ -29,9 +29,10 @@ struct MessageCase {
     // Makes what the name stands for; false when it cannot be made here.
     std::function<bool(const testkit::ScratchDir &, const std::string &name)> prepare;
     std::vector<std::string> args; // "$H" where the name stands
-    std::string message;           // on standard output
+    std::string message;           // on standard output (or error, see below)
     int exit_code;
     std::string reason; // the line that follows at a terminal's standard error, or none
+    bool message_on_standard_error = false; // the output is standard output
     friend void PrintTo(const MessageCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -113,6 +114,15 @@ const MessageCase cases[] = {
      "Unable to write file <$H>.\n",
      4,
      "unpressa: $H: No space left on device\n"},
+    // Restored data on standard output: the message goes beside it.
+    {"unpressa_input_missing_data_to_standard_output",
+     unpressa,
+     files,
+     {"$H", "-"},
+     "Unable to open file <$H> for input.\n",
+     2,
+     "unpressa: $H: No such file or directory\n",
+     true},
     {"unpressa_not_a_stream",
      unpressa,
      not_a_stream,
@@ -132,7 +142,8 @@ bool named_run(const testkit::ScratchDir &dir, const MessageCase &c,
         run->args.push_back(with_name(a, forms.bytes));
     run->cwd = dir.path();
     run->exit_code = c.exit_code;
-    run->in_a_pipe = with_name(c.message, forms.bytes);
+    (c.message_on_standard_error ? run->err_in_a_pipe : run->in_a_pipe) =
+        with_name(c.message, forms.bytes);
     run->at_utf8_terminal = with_name(c.message + c.reason, forms.utf8);
     run->at_plain_terminal = with_name(c.message + c.reason, forms.plain);
     return true;

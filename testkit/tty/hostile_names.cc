@@ -208,7 +208,7 @@ std::string named_run_differences(const NamedRun &run) {
     std::string differences;
     RunResult piped = testkit::run(run.program, run.args, options_of(run, {}));
     compare(differences, "standard output in a pipe", run.in_a_pipe, piped.out);
-    compare(differences, "standard error in a pipe", "", piped.err);
+    compare(differences, "standard error in a pipe", run.err_in_a_pipe, piped.err);
     compare(differences, "exit status in a pipe", std::to_string(run.exit_code),
             std::to_string(piped.exit_code));
     for (const auto &[locale, expected] : {std::pair{utf8_locale, run.at_utf8_terminal},

@@ -120,7 +120,8 @@ struct NamedRun {
     std::vector<std::string> env;       // NAME=value, set for it
     std::vector<std::string> env_unset; // names taken out of its environment
     int exit_code = 0;
-    std::string in_a_pipe;         // standard output in a pipe (standard error stays empty)
+    std::string in_a_pipe;         // standard output in a pipe
+    std::string err_in_a_pipe;     // standard error in a pipe
     std::string at_utf8_terminal;  // standard output and error on one terminal, in UTF-8
     std::string at_plain_terminal; // the same in the C locale
 };
