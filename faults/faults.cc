@@ -157,7 +157,7 @@ struct Piece {
 // File heading lines never end a page: they are read ahead, up to the
 // ordinary line that they go with, so that a page can end before them.
 constexpr int UNIT_PIECES = 64;
-Piece unit[UNIT_PIECES]; // the pieces to show next
+Piece unit[UNIT_PIECES];   // the pieces to show next
 bool report_ended = false; // the last read found the end, or failed
 
 // At a terminal, the current page as the terminal shows it: its rows are

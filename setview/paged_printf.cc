@@ -66,7 +66,8 @@ bool WaitAtThePageEnd(const char *next) {
         if (stop || (column >= PageRows.size.columns && next[0] != '\n')) {
             column = 0;
         } else {
-            int last = (size.columns < PageRows.size.columns ? size.columns : PageRows.size.columns) - 1;
+            int last =
+                (size.columns < PageRows.size.columns ? size.columns : PageRows.size.columns) - 1;
             ReturnAboveWaitPrompt(column < last ? column : last);
         }
     }
@@ -107,7 +108,8 @@ int PagedPrintf(const char *format, ...) {
             }
         }
         if (whole) {
-            written = static_cast<int>(std::fwrite(Message, 1, static_cast<std::size_t>(length), stdout));
+            written =
+                static_cast<int>(std::fwrite(Message, 1, static_cast<std::size_t>(length), stdout));
             dosenv_screen_rows_add(&PageRows, Message, static_cast<std::size_t>(length));
         } else {
             written = std::vprintf(format, again);

@@ -15,8 +15,8 @@ namespace {
 const char PROMPT[] = "-- more: any key, q to stop --";
 constexpr std::size_t SEQUENCE_SIZE = 64;
 
-bool Asked = false;     // WaitPromptAvailable has looked
-bool Available = false; // and found that a prompt can be shown
+bool Asked = false;             // WaitPromptAvailable has looked
+bool Available = false;         // and found that a prompt can be shown
 char ReverseOn[SEQUENCE_SIZE];  // rev, rendered ("" when the terminal has none)
 char ReverseOff[SEQUENCE_SIZE]; // sgr0
 char EraseRow[SEQUENCE_SIZE];   // cr and el: the cursor's row blank, the cursor at its start
@@ -65,7 +65,7 @@ bool LookAtTheTerminal() {
     std::snprintf(EraseRow, sizeof EraseRow, "%s%s", carriageReturn, clearToEnd);
     if (!Render("rev", ReverseOn) || !Render("sgr0", ReverseOff))
         ReverseOn[0] = ReverseOff[0] = '\0';
-    return dosenv_signals_add_cleanup(EraseOnSignal);
+    return true;
 }
 
 } // namespace
@@ -82,6 +82,8 @@ void ShowWaitPrompt(int columns) {
     int length = static_cast<int>(sizeof PROMPT) - 1;
     if (length > columns - 1)
         length = columns > 1 ? columns - 1 : 0;
+    // Only a prompt that a signal could leave behind needs the handler.
+    dosenv_signals_add_cleanup(EraseOnSignal);
     std::fflush(stdout);
     std::printf("\n%s%.*s%s", ReverseOn, length, PROMPT, ReverseOff);
     std::fflush(stdout);
