@@ -243,6 +243,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, SetviewStop,
                                                   "setview: nope.ini: No such file or directory"}),
                          [](const auto &p) { return std::string(p.param.name); });
 
+// A signal that ends setview during a wait takes the prompt away with it:
+// the shell's prompt follows on a row of its own, the terminal as it was.
+TEST_F(SetviewScreen, ASignalDuringAWaitTakesThePromptAway) {
+    auto &t = start({"small.ini"});
+    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(shows(t, more));
+    t.signal_program(SIGTERM);
+    expect_exit(128 + SIGTERM);
+    EXPECT_FALSE(shows(t, more)) << t.screen();
+    EXPECT_EQ(t.cursor().first, 0);
+}
+
 // Keys that come from a file are not looked at: every byte, q too, turns
 // the page.
 TEST_F(SetviewScreen, AQFromAFileTurnsThePage) {
