@@ -21,9 +21,10 @@ foreach(program IN LISTS BRTOOLS_PROGRAMS)
   endif()
 endforeach()
 
-# Pages are installed compressed, as Debian policy wants them; gzip -n keeps
-# the name and time out of the file, so that two builds give the same bytes.
-find_program(BRTOOLS_GZIP gzip)
+# Pages are installed compressed, as Debian policy wants them, where gzip is
+# at hand (BRTOOLS_GZIP, found in BrtoolsPrograms.cmake, which tells --help
+# the page's name); gzip -n keeps the name and time out of the file, so that
+# two builds give the same bytes.
 set(man_outputs "")
 foreach(program IN LISTS BRTOOLS_BUILT_PROGRAMS)
   set(page ${BRTOOLS_MAN_PAGE_${program}})

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_options.h"
 
+#include "brtools_install_dirs.h"
 #include "brtools_version.h"
 
 #include <cstdio>
@@ -15,6 +16,8 @@ bool dosenv_answer_standard_option(int argc, char **argv, const char *program, c
     }
     if (usage != nullptr && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(usage, stdout);
+        std::printf("\nThe manual page: %s(1), at %s/%s%s\n", program, BRTOOLS_MAN_PAGE_DIR,
+                    program, BRTOOLS_MAN_PAGE_SUFFIX);
         return true;
     }
     return false;

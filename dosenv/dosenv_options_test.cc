@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 // The options every program answers alike: only alone on the command line,
-// --help only for a program with a usage text. Each case runs in a child
+// --help only for a program with a usage text, which it ends with where the
+// manual page is. Each case runs in a child
 // whose standard output is its standard error, which the test reads.
 #include "dosenv_options.h"
 
@@ -60,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"version_after_a_file", {"in", "--version"}, nullptr, false, "^$"},
                     OptionCase{"no_argument", {}, nullptr, false, "^$"},
                     OptionCase{"help_without_a_usage_text", {"--help"}, nullptr, false, "^$"},
-                    OptionCase{"help", {"--help"}, usage, true, "^Usage: prog FILE\n$"},
+                    OptionCase{"help",
+                               {"--help"},
+                               usage,
+                               true,
+                               "^Usage: prog FILE\n\nThe manual page: prog\\(1\\), at "
+                               "/[^\n]*/man1/prog\\.1(\\.gz)?\n$"},
                     OptionCase{"help_beside_a_file", {"--help", "x"}, usage, false, "^$"},
                     OptionCase{"a_prefix_is_no_option", {"--vers"}, usage, false, "^$"}),
     [](const auto &p) { return std::string(p.param.name); });

@@ -27,6 +27,7 @@ char errors_occured[TEXT_FIELD_SIZE];
 
 char directory[DIRECTORY_SIZE];
 int16_t directory_whole = 1;
+std::size_t program_path_length = 0;
 char infilename[TEXT_FIELD_SIZE];
 const char *report_path = "";
 std::FILE *infile = nullptr;
@@ -59,12 +60,25 @@ namespace {
 
 constexpr int LINE_READ_SIZE = 180; // one read takes at most 179 characters
 
-char program_path[PATH_MAX + 1]; // the program's own path, split by pull_out_exename
-char exename[EXENAME_SIZE];      // the program's name without extension
+char program_path[PROGRAM_PATH_SIZE]; // the program's own path, split by pull_out_exename
+char exename[EXENAME_SIZE];           // the program's name without extension
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+// What `faults --help` prints before the line that says where the manual
+// page is.
+const char HELP[] = "Usage: faults REPORT [MODE]\n"
+                    "       faults --version\n"
+                    "       faults --help\n"
+                    "Page an error report, waiting for a key or a click between pages.\n"
+                    "\n"
+                    "  REPORT     the error report to show\n"
+                    "  MODE       1 (or a word that begins with 1): a heading and single-spaced\n"
+                    "             lines; anything else, or none: the slide-show mode\n"
+                    "  --version  show the version and end\n"
+                    "  --help     show this text and end\n";
 
 // The run's exit status once everything shown has reached standard output:
 // a report that could not be written is a failure, said on standard error.
@@ -398,9 +412,9 @@ int mouse_init(const MouseRect *maxrect) {
 int faults_main(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
     dosenv_open_standard_descriptors();
-    // --version alone, before the terminal is touched; with a mode after it,
-    // it is a report's name as it always was.
-    if (dosenv_answer_standard_option(argc, argv, "faults", nullptr))
+    // --version or --help alone, before the terminal is touched; with a mode
+    // after it, it is a report's name as it always was.
+    if (dosenv_answer_standard_option(argc, argv, "faults", HELP))
         return finish(0);
     // What goes to the screen is seen at once: a prompt before its wait.
     if (isatty(1))
@@ -408,8 +422,10 @@ int faults_main(int argc, char **argv) {
     // Texts from the files are shown, never obeyed, at a terminal.
     cp_use(cp_output_mode());
     mouse_on = static_cast<int16_t>(mouse_init(&mouse_ext));
-    bool whole =
-        dosenv_program_path(argc > 0 ? argv[0] : nullptr, program_path, sizeof program_path);
+    const char *argv0 = argc > 0 ? argv[0] : nullptr;
+    bool whole = dosenv_program_path(argv0, program_path, sizeof program_path);
+    // A path too long to keep is its first element, as given.
+    program_path_length = std::strlen(whole || argv0 == nullptr ? program_path : argv0);
     whole = pull_out_exename(program_path, exename, sizeof exename, directory, sizeof directory) &&
             whole;
     directory_whole = whole ? 1 : 0;

@@ -29,7 +29,8 @@
 
 constexpr std::size_t TEXT_FIELD_SIZE = 80; // up to 79 characters and the zero
 constexpr std::size_t EXENAME_SIZE = 10;
-constexpr std::size_t DIRECTORY_SIZE = PATH_MAX; // the program's directory, whole
+constexpr std::size_t DIRECTORY_SIZE = PATH_MAX;        // the program's directory, whole
+constexpr std::size_t PROGRAM_PATH_SIZE = PATH_MAX + 1; // the program's own path, whole
 
 constexpr int FAULTS_EXIT_CATALOGUE = 1;    // the catalogue failed
 constexpr int FAULTS_EXIT_CANNOT_WRITE = 2; // the output could not be written
@@ -43,6 +44,7 @@ extern char errors_occured[TEXT_FIELD_SIZE];   // message 52: heading in the ord
 
 extern char directory[DIRECTORY_SIZE];   // the program's directory, where init.err is
 extern int16_t directory_whole;          // 0: the program's path did not fit: no catalogue
+extern std::size_t program_path_length;  // the program's path's length, also when it did not fit
 extern char infilename[TEXT_FIELD_SIZE]; // the report's name as shown, cut to fit
 extern const char *report_path;          // the report's name as given, opened whole
 extern std::FILE *infile;                // the report while it is open

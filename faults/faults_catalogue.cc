@@ -28,13 +28,41 @@ const char empty_text[] = "";
 // the reason told at a terminal: beside the program, then in the
 // configuration directory.
 struct CatalogueTry {
-    char path[PATH_MAX]; // empty: no whole path could be formed
-    int reason;          // why it did not open (fil_open_failure)
+    char path[PATH_MAX];  // empty: no whole path could be formed
+    int reason;           // why it did not open (fil_open_failure)
+    std::size_t too_long; // the length of a path that could not be formed, or 0
 };
 CatalogueTry tries[2];
 int tried = 0; // entries of tries in use
 
 enum class Failure { not_found, too_big, no_message };
+
+// A number of characters past a limit: "is N characters long, and faults
+// takes at most LIMIT".
+void add_too_long(std::size_t length, std::size_t limit) {
+    dosenv_reason_add(" is ");
+    dosenv_reason_add_number(static_cast<long>(length));
+    dosenv_reason_add(" characters long, and faults takes at most ");
+    dosenv_reason_add_number(static_cast<long>(limit));
+}
+
+// One place the catalogue was looked for, and why it was not opened there.
+// A path too long to form is not shown (thousands of characters), but told
+// by its length: the catalogue's own, or the program's path that gave no
+// directory to look in.
+void add_try(const CatalogueTry &attempt) {
+    if (attempt.path[0] != '\0') {
+        dosenv_reason_add_name(attempt.path);
+        dosenv_reason_add(": ");
+        dosenv_reason_add_error(attempt.reason);
+    } else if (attempt.too_long > 0) {
+        dosenv_reason_add("init.err beside the program: the name");
+        add_too_long(attempt.too_long, sizeof init_err_path - 1);
+    } else {
+        dosenv_reason_add("init.err beside the program: the program's path");
+        add_too_long(program_path_length, PROGRAM_PATH_SIZE - 1);
+    }
+}
 
 // At a terminal, the catalogue's path and why it failed, on standard error.
 void tell_why(Failure failure, int16_t num) {
@@ -45,12 +73,7 @@ void tell_why(Failure failure, int16_t num) {
         for (int i = 0; i < tried; ++i) {
             if (i > 0)
                 dosenv_reason_add("; ");
-            if (tries[i].path[0] == '\0')
-                dosenv_reason_add("init.err beside the program");
-            else
-                dosenv_reason_add_name(tries[i].path);
-            dosenv_reason_add(": ");
-            dosenv_reason_add_error(tries[i].reason);
+            add_try(tries[i]);
         }
     } else {
         dosenv_reason_add_name(init_err_path);
@@ -86,11 +109,14 @@ int16_t open_catalogue_in(const char *where) {
     CatalogueTry &attempt = tries[tried++];
     attempt.path[0] = '\0';
     attempt.reason = ENAMETOOLONG;
+    attempt.too_long = 0;
     if (where == nullptr)
         return FIL_PATH_NOT_FOUND;
     int n = std::snprintf(init_err_path, sizeof init_err_path, "%s/init.err", where);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof init_err_path)
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof init_err_path) {
+        attempt.too_long = n < 0 ? 0 : static_cast<std::size_t>(n);
         return FIL_PATH_NOT_FOUND;
+    }
     str_cpy_bounded(attempt.path, sizeof attempt.path, init_err_path);
     int16_t handle = fil_open(init_err_path, FIL_READ_DENY_NONE);
     attempt.reason = handle < 0 ? fil_open_failure() : 0;

@@ -5,6 +5,7 @@
 // it looks for init.err.
 #include "test/faults_test_fixtures.h"
 
+#include "testkit/help_text.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -371,6 +372,27 @@ TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
                           0),
               0u)
         << r.out;
+}
+
+// --help alone shows the usage (the synopsis, a line for each operand and
+// option, and where the manual page is), before the terminal or the
+// catalogue is touched; with a mode after it, it is a report's name, as it
+// always was.
+TEST_F(Faults, HelpAloneShowsTheUsage) {
+    unlink(dir_.at("init.err").c_str());
+    auto r = run({"--help"});
+    EXPECT_TRUE(r.out.starts_with("Usage: faults REPORT [MODE]\n")) << r.out;
+    EXPECT_EQ(testkit::help_items(r.out),
+              (std::vector<std::string>{"REPORT", "MODE", "--version", "--help"}))
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line("faults"))) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+
+    dir_.write("init.err", catalogue());
+    r = run({"--help", "1"});
+    EXPECT_EQ(r.out, "Cannot open file --help");
+    EXPECT_EQ(r.exit_code, 0);
 }
 
 // --version alone names the build, before the terminal or the catalogue is

@@ -26,7 +26,12 @@ using testkit::ScratchDir;
 const std::string setpriv = "/usr/bin/setpriv";
 const std::string not_found = "(A0001) Cannot read message. 'init.err' not found\n\r\n";
 const std::string missing = "No such file or directory";
-const std::string long_argv0 = "$D/" + std::string(5000, 'a') + "/faults";
+// Paths that name no directory of the machine, so that their lengths are
+// known: one too long to keep (5008 characters, past the 4096 of faults),
+// and one whose directory is kept but gives a catalogue name of 4097
+// characters (past 4095).
+const std::string long_argv0 = "/" + std::string(5000, 'a') + "/faults";
+const std::string long_directory_argv0 = "/" + std::string(4087, 'a') + "/faults";
 
 struct ReasonCase {
     const char *name;
@@ -158,9 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    not_found,
                    1,
-                   "faults: init.err beside the program: File name too long; $C/init.err: " +
+                   "faults: init.err beside the program: the program's path is 5008 characters "
+                   "long, and faults takes at most 4096; $C/init.err: " +
                        missing,
                    long_argv0},
+        ReasonCase{"catalogue_name_too_long",
+                   report_there,
+                   {"report.err"},
+                   false,
+                   not_found,
+                   1,
+                   "faults: init.err beside the program: the name is 4097 characters long, and "
+                   "faults takes at most 4095; $C/init.err: " +
+                       missing,
+                   long_directory_argv0},
         ReasonCase{"report_missing",
                    [](const auto &) {},
                    {"nope.err"},

@@ -57,6 +57,10 @@ std::int16_t ReadIniHeader(std::int16_t handle, IniFileHeader *dest);
 // False, with dest empty, when the name would not fit 65 characters.
 bool JoinPath(char (&dest)[INI_NAME_SIZE], const char *drive, const char *directory,
               const char *name);
+// The same join into size bytes, terminator included: for a name kept to be
+// told (IniAttempt's longName), never for one to open.
+bool JoinPathWithin(char *dest, std::size_t size, const char *drive, const char *directory,
+                    const char *name);
 
 // Each finds its kind of file, checks its header pair and copies the name
 // that it opened into dest: 0, or the kind's open code, -3 or -7. The name

@@ -308,10 +308,18 @@ std::int16_t CloseIniFile();
 // What one finder tried in the last open, so that a caller can say why the
 // open failed. The library itself never prints it.
 constexpr std::int16_t INI_NOT_TRIED = 1;
+constexpr std::size_t INI_LONG_NAME_SIZE = 4096; // a name past 65 characters, kept to be told
 struct IniAttempt {
     std::int16_t result = INI_NOT_TRIED; // 0 or the code of the find and reopen
     int error = 0;                       // why the file could not be opened, or 0 (see below)
     char name[INI_NAME_SIZE]{};          // the name tried or found; empty when none could be formed
+    // A name that the finder passed over because it would pass 65
+    // characters, as it would have been formed, and its length: the one it
+    // needed (BRNET.INI or BRSINGLE.INI in the directory), or, for the
+    // user's file, the first candidate of the search that names a file.
+    // Length 0 when there was none.
+    std::size_t longNameLength = 0;
+    char longName[INI_LONG_NAME_SIZE]{};
 };
 
 // The files that the last OpenIniFile looked for and why each was not

@@ -5,6 +5,7 @@
 // named file of each kind, the options, the failures, and the coded fields.
 #include "test/installation_fixture.h"
 #include "test/usage_text.h"
+#include "testkit/help_text.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/ini/installations.h"
 #include "testkit/process.h"
@@ -650,6 +651,24 @@ TEST_F(Setview, BundledSampleInstallation) {
                      {.cwd = dir.path()});
     EXPECT_EQ(line_starting(r.out, "   INIFileType:"), "   INIFileType:       NetINI");
     EXPECT_EQ(r.exit_code, 0);
+}
+
+// --help alone shows the usage: the synopsis, a line for each operand and
+// option, and where the manual page is; anywhere else it is an unknown
+// argument, as it always was.
+TEST_F(Setview, HelpAloneShowsTheUsage) {
+    auto r = run({"--help"});
+    EXPECT_TRUE(r.out.starts_with("Usage: setview [INIFILE] [-info] [-json]\n")) << r.out;
+    EXPECT_EQ(testkit::help_items(r.out),
+              (std::vector<std::string>{"INIFILE", "-info", "-json", "--version", "--help"}))
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line("setview"))) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+
+    r = run({"nope.ini", "--help"});
+    EXPECT_EQ(r.out, messages({unknown + "--help", open_failed + "-6."}));
+    EXPECT_EQ(r.exit_code, 255);
 }
 
 // --version alone names the build; anywhere else it is an unknown argument,

@@ -35,6 +35,21 @@ Argument KindOf(const char *argument) {
     return Argument::Unknown;
 }
 
+// What `setview --help` prints before the line that says where the manual
+// page is. The usage text of a run without arguments is the product's own
+// (ShowUsage).
+const char HELP[] = "Usage: setview [INIFILE] [-info] [-json]\n"
+                    "       setview --version\n"
+                    "       setview --help\n"
+                    "Print the configuration files of a Brimstar installation as a paged report.\n"
+                    "\n"
+                    "  INIFILE    show this one .INI file alone; without it, the installation\n"
+                    "             beside the program, or in the configuration directory\n"
+                    "  -info      add the user section: the user's name and company\n"
+                    "  -json      write one JSON document in place of the report\n"
+                    "  --version  show the version and end\n"
+                    "  --help     show this text and end\n";
+
 // The run's exit status, once the report has reached standard output: a
 // report that could not be written is a failure too.
 int Finish(int status) {
@@ -106,9 +121,9 @@ int RunAsJson(const WalkSettings &settings, int argc, char **argv) {
 int SetviewMain(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
     dosenv_open_standard_descriptors();
-    // --version alone; with anything else it is an unknown argument, as it
-    // always was.
-    if (dosenv_answer_standard_option(argc, argv, "setview", nullptr))
+    // --version or --help alone; with anything else beside it, it is an
+    // unknown argument, as it always was.
+    if (dosenv_answer_standard_option(argc, argv, "setview", HELP))
         return Finish(0);
     ParseArgs(argc, argv);
     const WalkSettings settings = {.programPath = ProgramPath(argc > 0 ? argv[0] : nullptr),

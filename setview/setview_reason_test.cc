@@ -7,6 +7,7 @@
 // the exit status are exactly as before.
 #include "brtools_config_dir.h"
 #include "testkit/ini/ini_fixture.h"
+#include "testkit/private_mount.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/text.h"
@@ -258,6 +259,122 @@ INSTANTIATE_TEST_SUITE_P(
                    "setview: $P: the path is $N characters long, and setview takes at most 65; "
                    "start it through a shorter path or a link to it",
                    long_program}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+// Names past the library's 65 characters: the reason says which name, how
+// long it is and the limit. Each case runs with a folder of the test's own
+// on the configuration directory ("conf/"), so that the machine's is never
+// read.
+struct LengthCase {
+    const char *name;
+    // The program's directory, with its "/", is this long; 0: "inst/".
+    std::size_t program_directory;
+    // The files to make. In these and below, $E stands for the program's
+    // directory, $L for a directory of 62 characters (its BRUSER.INI is 73,
+    // joined with a backslash), $D for the scratch folder, whose "conf/" lies
+    // on the configuration directory, and $C for that directory.
+    std::vector<std::pair<std::string, Kind>> files;
+    std::string bruser; // "" unset
+    std::string reason;
+    friend void PrintTo(const LengthCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class NameLengths : public testing::TestWithParam<LengthCase> {
+  protected:
+    void SetUp() override {
+        std::string why = testkit::why_no_private_mounts(BRTOOLS_CONFIG_DIR);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        const LengthCase &c = GetParam();
+        for (const char *folder : {"inst", "work", "conf", "overlay"})
+            dir.mkdir(folder);
+        program_directory = dir.at("inst");
+        if (c.program_directory > 0) {
+            const std::size_t pad = c.program_directory - program_directory.size() - 2;
+            ASSERT_LT(pad, 60u) << "the scratch folder's name is too long";
+            program_directory += "/" + std::string(pad, 'd');
+            dir.mkdir(program_directory.substr(dir.path().size() + 1));
+            ASSERT_EQ(program_directory.size() + 1, c.program_directory);
+        }
+        long_directory = dir.at("users/") + std::string(62 - dir.at("users/").size(), 'u');
+        ASSERT_EQ(long_directory.size(), 62u);
+        dir.mkdir(long_directory.substr(dir.path().size() + 1));
+        ASSERT_EQ(symlink(SETVIEW_EXE, (program_directory + "/setview").c_str()), 0);
+        for (const auto &[path, kind] : c.files)
+            testkit::ini::write(expand(path), testkit::ini::describe(kind));
+    }
+    std::string expand(const std::string &s) {
+        return replace_all(
+            replace_all(replace_all(replace_all(s, "$E", program_directory), "$L", long_directory),
+                        "$D", dir.path()),
+            "$C", BRTOOLS_CONFIG_DIR);
+    }
+    std::vector<std::string> command_line() {
+        std::vector<std::string> argv = {"/usr/bin/env", "-u", "BRUSER"};
+        if (!GetParam().bruser.empty())
+            argv.push_back("BRUSER=" + expand(GetParam().bruser));
+        argv.insert(argv.end(), {program_directory + "/setview", "-info"});
+        return testkit::with_folder_on(BRTOOLS_CONFIG_DIR, dir.at("conf"), dir.at("overlay"), argv);
+    }
+    ScratchDir dir;
+    std::string program_directory; // without its "/"
+    std::string long_directory;
+};
+
+TEST_P(NameLengths, AreToldWithTheNameItsLengthAndTheLimit) {
+    const std::string reason = expand(GetParam().reason);
+    auto r = testkit::run_with_stderr_on_terminal(command_line(),
+                                                  {.columns = 600, .cwd = dir.at("work")}, reason);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, open_failed + "-1.");
+    EXPECT_EQ(r.rows[0], reason) << r.screen;
+    EXPECT_EQ(r.rows[1], "") << r.screen;
+
+    auto argv = command_line();
+    auto piped = testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.at("work")});
+    EXPECT_EQ(piped.exit_code, 255);
+    EXPECT_EQ(piped.out, open_failed + "-1.");
+    EXPECT_EQ(piped.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setview, NameLengths,
+    testing::Values(
+        // The user's file is there, but joined with its directory from
+        // BRUSER it is 73 characters long.
+        LengthCase{"users_file_along_bruser",
+                   0,
+                   {{"$D/conf/BRNET.INI", Kind::Network}, {"$L/BRUSER.INI", Kind::NetworkUser}},
+                   "$L",
+                   "setview: no installation: $C/BRNET.INI but no BRUSER.INI in the current "
+                   "directory $D/work/ or along BRUSER ($L); $L\\BRUSER.INI: the name is 73 "
+                   "characters long, and setview takes at most 65; no BRSINGLE.INI in $D/inst/ or "
+                   "$C/"},
+        // A directory along BRUSER without the file hid nothing: it is not
+        // named.
+        LengthCase{"long_directory_along_bruser_without_the_file",
+                   0,
+                   {{"$D/conf/BRNET.INI", Kind::Network}},
+                   "$L",
+                   "setview: no installation: $C/BRNET.INI but no BRUSER.INI in the current "
+                   "directory $D/work/ or along BRUSER ($L); no BRSINGLE.INI in $D/inst/ or $C/"},
+        // BRNET.INI fits beside the program, BRSINGLE.INI does not.
+        LengthCase{"single_user_file_beside_the_program",
+                   56,
+                   {{"$E/BRNET.INI", Kind::Network}, {"$E/BRSINGLE.INI", Kind::SingleUser}},
+                   "",
+                   "setview: no installation: $E/BRNET.INI but no BRUSER.INI in the current "
+                   "directory $D/work/ or along BRUSER, which is not set; $E/BRSINGLE.INI: the "
+                   "name is 68 characters long, and setview takes at most 65"},
+        // Neither name fits beside the program: the configuration directory
+        // is asked in its place, and the file passed over is named.
+        LengthCase{"passed_over_beside_the_program",
+                   58,
+                   {{"$E/BRSINGLE.INI", Kind::SingleUser}},
+                   "",
+                   "setview: no installation: neither BRNET.INI nor BRSINGLE.INI in $E/ or $C/; "
+                   "$E/BRSINGLE.INI: the name is 70 characters long, and setview takes at most "
+                   "65"}),
     [](const auto &p) { return std::string(p.param.name); });
 
 // Standard output and standard error on the same terminal: the reason
