@@ -29,6 +29,8 @@ using faults_test::catalogue;
 using faults_test::heading;
 using faults_test::prompt;
 using faults_test::report_lines;
+using faults_test::Rows;
+using faults_test::screen_becomes;
 
 const std::string faults_exe = FAULTS_EXE;
 
@@ -37,26 +39,6 @@ const std::string faults_exe = FAULTS_EXE;
 bool waits_for_key(testkit::TmuxTerminal &t) {
     t.wait_until_quiet(0.4);
     return t.running();
-}
-
-// A screen of the given height: the (row, text) pairs, every other row
-// blank.
-std::string screen(int height, const std::vector<std::pair<int, std::string>> &rows) {
-    std::vector<std::string> all(static_cast<std::size_t>(height));
-    for (const auto &[row, text] : rows)
-        all[static_cast<std::size_t>(row)] = text;
-    std::string s;
-    for (const auto &r : all)
-        s += r + "\n";
-    return s;
-}
-
-testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const std::string &expected) {
-    if (t.wait_for([&](const std::string &s) { return s == expected; }, 20))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "expected\n"
-                                       << expected << "but the screen shows\n"
-                                       << t.screen();
 }
 
 class FaultsScreen : public testing::Test {
@@ -150,27 +132,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FaultsScreen, APageEndsBeforeAHeadingLineThatWouldNotFitWithItsLine) {
     dir_.write("r.err", report_lines(1, 5) + "->  7 F.PIC\r\n" + report_lines(6, 20));
     auto &t = start({"r.err", "1"}, 40, 10);
-    std::vector<std::pair<int, std::string>> page1 = {{1, heading}, {9, prompt}};
+    Rows page1 = {{1, heading}, {9, prompt}};
     for (int n = 1; n <= 5; ++n)
         page1.emplace_back(2 + n, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, screen(10, page1))) << "page 1";
+    EXPECT_TRUE(screen_becomes(t, page1, 10)) << "page 1";
     ASSERT_TRUE(waits_for_key(t));
 
     // The page starts with them; after eight rows of text the prompt's
     // blank row and its own scroll the leading blank row away.
     t.press("Enter");
-    std::vector<std::pair<int, std::string>> page2 = {
-        {0, "File number:  7      File name: F.PIC"}, {1, "line 6"}, {9, prompt}};
+    Rows page2 = {{0, "File number:  7      File name: F.PIC"}, {1, "line 6"}, {9, prompt}};
     for (int n = 7; n <= 12; ++n)
         page2.emplace_back(n - 5, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, screen(10, page2))) << "page 2";
+    EXPECT_TRUE(screen_becomes(t, page2, 10)) << "page 2";
     ASSERT_TRUE(waits_for_key(t));
 
     t.press("Enter");
-    std::vector<std::pair<int, std::string>> page3 = {{9, prompt}};
+    Rows page3 = {{9, prompt}};
     for (int n = 13; n <= 20; ++n)
         page3.emplace_back(n - 13, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, screen(10, page3))) << "page 3, and the last prompt";
+    EXPECT_TRUE(screen_becomes(t, page3, 10)) << "page 3, and the last prompt";
     ASSERT_TRUE(waits_for_key(t));
     t.press("Enter");
     expect_exit(0);
@@ -181,16 +162,16 @@ TEST_F(FaultsScreen, APageEndsBeforeAHeadingLineThatWouldNotFitWithItsLine) {
 TEST_F(FaultsScreen, PagesThatFitAreTodaysOnALargerScreen) {
     dir_.write("r.err", report_lines(1, 45));
     auto &t = start({"r.err", "1"}, 132, 50);
-    std::vector<std::pair<int, std::string>> page1 = {{1, heading}, {24, prompt}};
+    Rows page1 = {{1, heading}, {24, prompt}};
     for (int n = 1; n <= 20; ++n)
         page1.emplace_back(2 + n, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, screen(50, page1))) << "page 1";
+    EXPECT_TRUE(screen_becomes(t, page1, 50)) << "page 1";
     ASSERT_TRUE(waits_for_key(t));
     t.press("Enter");
-    std::vector<std::pair<int, std::string>> page2 = {{22, prompt}};
+    Rows page2 = {{22, prompt}};
     for (int n = 21; n <= 40; ++n)
         page2.emplace_back(n - 20, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, screen(50, page2))) << "page 2";
+    EXPECT_TRUE(screen_becomes(t, page2, 50)) << "page 2";
     ASSERT_TRUE(waits_for_key(t));
     t.press("Enter");
     ASSERT_TRUE(waits_for_key(t));
@@ -209,10 +190,10 @@ TEST_F(FaultsScreen, AResizeDuringAWaitTakesEffectFromTheNextPage) {
     ASSERT_TRUE(t.wait_for(
         [](const std::string &s) { return std::count(s.begin(), s.end(), '\n') == 10; }));
     t.press("Enter");
-    std::vector<std::pair<int, std::string>> page2 = {{9, prompt}};
+    Rows page2 = {{9, prompt}};
     for (int n = 21; n <= 28; ++n)
         page2.emplace_back(n - 21, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, screen(10, page2))) << "page 2 fits the smaller pane";
+    EXPECT_TRUE(screen_becomes(t, page2, 10)) << "page 2 fits the smaller pane";
     ASSERT_TRUE(waits_for_key(t));
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
@@ -229,7 +210,7 @@ TEST_P(FaultsStop, AtTheFirstWaitEndsTheShowing) {
     ASSERT_TRUE(waits_for_key(t));
     t.type(GetParam());
     expect_exit(0);
-    EXPECT_TRUE(screen_becomes(t, screen(25, {}))) << "cleared";
+    EXPECT_TRUE(screen_becomes(t, {}, 25)) << "cleared";
     EXPECT_EQ(t.cursor(), std::make_pair(0, 0));
 }
 

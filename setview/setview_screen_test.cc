@@ -154,8 +154,7 @@ TEST_F(SetviewScreen, APromptShowsDuringAWaitAndGoesAfterIt) {
     auto &t = start({"small.ini"}, 80, 50);
     ASSERT_TRUE(waits_for_key(t));
     EXPECT_EQ(row_above_the_prompt(t), "      SymbolPlacement:     before") << t.screen();
-    const std::string styled =
-        testkit::tmux_on(t, {"capture-pane", "-p", "-e", "-t", t.pane_flag("pane_id")});
+    const std::string styled = t.tmux({"capture-pane", "-p", "-e", "-t", t.pane_flag("pane_id")});
     EXPECT_NE(styled.find("\033[7m" + more), std::string::npos) << styled;
     t.press("Enter");
     ASSERT_TRUE(waits_for_key(t));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: ISC
 #include "wait_prompt.h"
 
+#include "dosenv_descriptors.h"
 #include "dosenv_signals.h"
 #include "dosenv_terminfo.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -24,25 +24,11 @@ char RowUp[SEQUENCE_SIZE];      // cuu1
 
 volatile sig_atomic_t PromptShown = 0; // the prompt is on the screen
 
-// Async-signal-safe: only write.
-void WriteAll(const char *s) {
-    std::size_t n = std::strlen(s);
-    while (n > 0) {
-        ssize_t w = write(STDOUT_FILENO, s, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
 // A signal that ends setview during a wait takes the prompt away first, so
 // that the shell's prompt follows on a row of its own.
 void EraseOnSignal() {
     if (PromptShown)
-        WriteAll(EraseRow);
+        dosenv_write_all(STDOUT_FILENO, EraseRow);
 }
 
 bool Render(const char *name, char *out) {
@@ -92,7 +78,7 @@ void ShowWaitPrompt(int columns) {
 
 void EraseWaitPrompt() {
     std::fflush(stdout);
-    WriteAll(EraseRow);
+    dosenv_write_all(STDOUT_FILENO, EraseRow);
     PromptShown = 0;
 }
 

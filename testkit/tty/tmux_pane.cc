@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: ISC
 #include "tmux_pane.h"
 
-#include "testkit/process.h"
+#include "testkit/text.h"
 
-#include <sstream>
 #include <stdexcept>
 
 namespace testkit {
@@ -12,41 +11,19 @@ namespace {
 
 constexpr long HISTORY_LIMIT = 2000; // tmux's default
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 } // namespace
 
-std::string tmux_on(TmuxTerminal &t, std::vector<std::string> args) {
-    std::vector<std::string> full{"-S", t.pane_flag("socket_path")};
-    full.insert(full.end(), args.begin(), args.end());
-    RunOptions o;
-    o.stdin_from_dev_null = true;
-    o.timeout_seconds = 20;
-    o.env_unset = {"TMUX"};
-    return run("/usr/bin/tmux", full, o).out;
-}
-
 void resize_pane(TmuxTerminal &t, int columns, int rows) {
-    tmux_on(t, {"resize-window", "-t", t.pane_flag("window_id"), "-x", std::to_string(columns),
-                "-y", std::to_string(rows)});
+    t.tmux({"resize-window", "-t", t.pane_flag("window_id"), "-x", std::to_string(columns), "-y",
+            std::to_string(rows)});
 }
 
 void feed_pane_from(TmuxTerminal &t, const std::string &command) {
-    tmux_on(t, {"pipe-pane", "-I", "-t", t.pane_flag("pane_id"), command});
+    t.tmux({"pipe-pane", "-I", "-t", t.pane_flag("pane_id"), command});
 }
 
 void copy_pane_output(TmuxTerminal &t, const std::string &file) {
-    tmux_on(t, {"pipe-pane", "-O", "-t", t.pane_flag("pane_id"), "cat >> " + shell_quote(file)});
+    t.tmux({"pipe-pane", "-O", "-t", t.pane_flag("pane_id"), "cat >> " + shell_quote(file)});
 }
 
 void SeenRows::look() {
@@ -62,8 +39,8 @@ long SeenRows::cursor_place() {
 }
 
 std::vector<std::string> SeenRows::unseen(long from) {
-    std::vector<std::string> rows = lines_of(
-        tmux_on(t_, {"capture-pane", "-p", "-S", "-", "-E", "-", "-t", t_.pane_flag("pane_id")}));
+    std::vector<std::string> rows = rows_of(
+        t_.tmux({"capture-pane", "-p", "-S", "-", "-E", "-", "-t", t_.pane_flag("pane_id")}));
     if (std::stol(t_.pane_flag("history_size")) >= HISTORY_LIMIT)
         throw std::runtime_error("the transcript outgrew tmux's history");
     std::vector<std::string> missed;

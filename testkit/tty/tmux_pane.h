@@ -16,9 +16,6 @@
 
 namespace testkit {
 
-// Runs a tmux command on the terminal's own server; its output.
-std::string tmux_on(TmuxTerminal &t, std::vector<std::string> args);
-
 // Resizes the pane (its window) to columns x rows.
 void resize_pane(TmuxTerminal &t, int columns, int rows);
 
