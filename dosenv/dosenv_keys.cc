@@ -176,7 +176,7 @@ bool dosenv_key_read_keystroke(DosenvInputEvent *event) {
 
 void dosenv_key_drop_until_quiet(int quiet_ms, int limit_ms) {
     const long long until = limit_ms >= 0 ? now_ms() + limit_ms : -1;
-    unsigned char dropped[512];
+    unsigned char dropped[4096]; // as much as the terminal holds: a paste goes in few reads
     for (;;) {
         int wait_ms = quiet_ms;
         if (until >= 0) {
