@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: ISC
-// FAULTS pages an error report on an 80x25 terminal:
+// FAULTS pages an error report in the pages of an 80x25 terminal:
 //
 //   faults REPORT [MODE]
 //
@@ -9,11 +9,13 @@
 // and word and are shown between labels from the message catalogue init.err,
 // which lies in the program's own directory, or else in the system
 // configuration directory (/etc/brimstar for the package). Between pages and
-// at the end
-// FAULTS waits for a key or a mouse click.
+// at the end FAULTS waits for a key or a mouse click; q at a page's wait
+// stops the showing.
 //
 // FAULTS waits only where someone sees the pages: when standard output is
-// not a terminal, the whole report is written straight through.
+// not a terminal, the whole report is written straight through. At a
+// terminal a page also ends early where the screen, as it is now, could not
+// show all of it.
 //
 // Exit status 0, also with no argument and when the report cannot be
 // opened; 1 after a catalogue failure; 2 when what FAULTS showed could not
