@@ -152,7 +152,8 @@ TEST_F(TextFields, TerminalInTheCLocaleGetsTheBytesButThoseOfC1Controls) {
         if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F)
             c = '?';
     EXPECT_NE(expected, piped.out);
-    EXPECT_EQ(shown.out, expected);
+    // At a terminal the report ends its last row, for the shell's prompt.
+    EXPECT_EQ(shown.out, expected + "\n");
 }
 
 TEST_F(TextFields, Utf8TerminalGetsOnlyTheFieldsConverted) {
@@ -164,7 +165,8 @@ TEST_F(TextFields, Utf8TerminalGetsOnlyTheFieldsConverted) {
         auto shown =
             testkit::run_on_terminal(program, {"f.ini", "-info"}, run_options(utf8_locale));
         EXPECT_EQ(shown.exit_code, 0);
-        EXPECT_EQ(shown.out, testkit::high_bytes_in_utf8(piped.out, code_page))
+        // At a terminal the report ends its last row, for the shell's prompt.
+        EXPECT_EQ(shown.out, testkit::high_bytes_in_utf8(piped.out, code_page) + "\n")
             << "code page " << code_page;
         EXPECT_NE(shown.out, piped.out);
     }
@@ -292,8 +294,8 @@ TEST_F(TextFields, HostileFieldsByteForByte) {
                                               run_options(utf8 ? utf8_locale : c_locale));
         EXPECT_EQ(shown.exit_code, 0);
         // Every control byte of the report lies in a field, but the report's
-        // own line starts.
-        EXPECT_EQ(shown.out, shown_at(utf8, piped.out)) << (utf8 ? "UTF-8" : "C");
+        // own line starts; at a terminal the report ends its last row too.
+        EXPECT_EQ(shown.out, shown_at(utf8, piped.out) + "\n") << (utf8 ? "UTF-8" : "C");
     }
 }
 

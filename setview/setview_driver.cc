@@ -135,6 +135,8 @@ int SetviewMain(int argc, char **argv) {
     if (JsonWanted)
         return RunAsJson(settings, argc, argv);
     const int status = WalkInstallation(settings, PAGED_REPORT);
-    TellWhyTheWalkStopped();
+    // The reason, when one is told, starts a row of its own and ends it.
+    if (!TellWhyTheWalkStopped())
+        EndPagedReport();
     return Finish(status);
 }

@@ -74,8 +74,8 @@ std::string report_lines(int first, int last) {
     return s;
 }
 
-std::string screen_of(const Rows &rows) {
-    std::vector<std::string> all(25);
+std::string screen_of(const Rows &rows, int height) {
+    std::vector<std::string> all(static_cast<std::size_t>(height));
     for (const auto &[row, text] : rows)
         all[static_cast<std::size_t>(row)] = text;
     std::string s;
@@ -84,8 +84,8 @@ std::string screen_of(const Rows &rows) {
     return s;
 }
 
-testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows) {
-    std::string expected = screen_of(rows);
+testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows, int height) {
+    std::string expected = screen_of(rows, height);
     if (t.wait_for([&](const std::string &s) { return s == expected; }, 20))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "expected\n"

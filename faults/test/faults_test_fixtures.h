@@ -54,12 +54,14 @@ class KeepChanging {
 // Report lines "line FIRST" .. "line LAST", each with CR LF.
 std::string report_lines(int first, int last);
 
-// A whole 80x25 screen: the given (row, text) pairs, every other row blank.
+// A whole screen, of 25 rows unless told: the given (row, text) pairs,
+// every other row blank.
 using Rows = std::vector<std::pair<int, std::string>>;
-std::string screen_of(const Rows &rows);
+std::string screen_of(const Rows &rows, int height = 25);
 
 // Waits until the terminal shows exactly these rows; on failure the message
 // holds both screens.
-testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows);
+testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows,
+                                        int height = 25);
 
 } // namespace faults_test
