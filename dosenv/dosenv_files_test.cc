@@ -3,6 +3,7 @@
 // open, names found whatever their case, only regular files, the reason
 // kept for a person, and reads that go on to the count or the end.
 #include "dosenv_files.h"
+#include "posix/dosenv_posix.h"
 
 #include "testkit/scratch_dir.h"
 
