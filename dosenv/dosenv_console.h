@@ -65,8 +65,9 @@ bool dosenv_console_wait_input(bool for_keys, bool for_mouse);
 uint16_t dosenv_console_read_key();
 
 // Whether the terminal can report the mouse: it can be controlled at all
-// (its description has a clear operation) and terminfo names a mouse
-// sequence (kmous or XM) or TERM is of an xterm-like kind.
+// (on POSIX, its description has a clear operation) and it has a mouse (on
+// POSIX, terminfo names a mouse sequence, kmous or XM, or TERM is of an
+// xterm-like kind).
 bool dosenv_console_mouse_supported();
 // Turns the terminal's mouse reporting (press and release, SGR form) on or off.
 void dosenv_console_mouse_reporting(bool on);
