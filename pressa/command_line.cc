@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "command_line.h"
 
+#include "dosenv_descriptors.h"
 #include "dosenv_options.h"
 #include "dosenv_output.h"
 #include "dosenv_reason.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr std::size_t INPUT_BUFFER_SIZE = 1 << 16;
 
 const char *program_name = "";                 // in reasons and on the progress line
+std::FILE *messages = stdout;                  // where the program's messages go
 const char *in_name = "";                      // the input as typed
 const char *out_name = "";                     // the output as typed
 int in_fd = -1;                                // the input while it is open
@@ -34,8 +36,9 @@ void tell_reason(const char *file_name, int error) {
     if (!dosenv_reason_wanted())
         return;
     dosenv_reason_begin_file(program_name, file_name);
-    if (error == FILE_IS_THE_INPUT)
-        dosenv_reason_add("the same file as the input");
+    const char *refusal = file_refusal_text(error);
+    if (refusal != nullptr)
+        dosenv_reason_add(refusal);
     else
         dosenv_reason_add_error(error);
     dosenv_reason_tell(false);
@@ -50,26 +53,37 @@ int failed(int code, const char *file_name, int error) {
 
 } // namespace
 
-int cli_start(int argc, char **argv, const char *program, const char *usage_line,
-              const char *help) {
+int cli_start(int argc, char **argv, const char *program, const char *usage_line, const char *help,
+              bool stream_output) {
     program_name = program;
+    dosenv_open_standard_descriptors();
     if (dosenv_answer_standard_option(argc, argv, program, help))
         return dosenv_output_written() ? 0 : 1;
-    if (argc < 3) {
+    // Exactly two: a glob that matched three files would otherwise write
+    // the first into the second and leave the third unsaid.
+    if (argc != 3) {
         std::fputs(usage_line, stdout);
         return CLI_EXIT_USAGE;
     }
     in_name = argv[1];
     out_name = argv[2];
+    // Nothing but the data goes where the data goes.
+    if (output_name_is_standard_output(out_name))
+        messages = stderr;
     guard_run_against_signals();
 
     in_fd = open_input_file(in_name, &in_info);
     if (in_fd < 0) {
-        std::printf("Unable to open file <%s> for input.\n", in_name);
+        std::fprintf(messages, "Unable to open file <%s> for input.\n", in_name);
         return failed(CLI_EXIT_INPUT, in_name, file_error());
     }
     if (!output_prepare(out_name, &in_info))
         return cli_output_failed(file_error());
+    messages = output_is_standard_output() ? stderr : stdout;
+    if (stream_output && output_is_standard_output() && isatty(STDOUT_FILENO) == 1) {
+        output_refuse(FILE_STDOUT_IS_A_TERMINAL);
+        return cli_output_failed(file_error());
+    }
     return CLI_GO_ON;
 }
 
@@ -78,7 +92,9 @@ const char *cli_input_name() {
 }
 
 bool cli_read_input(CliTakeBlock take, CliBytesOut bytes_out) {
-    progress_start(program_name, S_ISREG(in_info.st_mode) ? in_info.st_size : -1);
+    // Restored data shown at the terminal has no progress line across it.
+    bool shown = !(output_is_standard_output() && isatty(STDOUT_FILENO) == 1);
+    progress_start(program_name, S_ISREG(in_info.st_mode) ? in_info.st_size : -1, shown);
     std::int64_t taken = 0;
     bool read_ok = true;
     for (;;) {
@@ -101,16 +117,24 @@ bool cli_read_input(CliTakeBlock take, CliBytesOut bytes_out) {
 }
 
 int cli_output_failed(int error) {
-    std::printf("Unable to open file <%s> for output.\n", out_name);
+    std::fprintf(messages, "Unable to open file <%s> for output.\n", out_name);
     return failed(CLI_EXIT_OUTPUT, out_name, error);
 }
 
 int cli_read_failed() {
-    std::printf("Unable to read file <%s>.\n", in_name);
+    std::fprintf(messages, "Unable to read file <%s>.\n", in_name);
     return failed(CLI_EXIT_READ_WRITE, in_name, read_error);
 }
 
 int cli_write_failed(int error) {
-    std::printf("Unable to write file <%s>.\n", out_name);
+    std::fprintf(messages, "Unable to write file <%s>.\n", out_name);
     return failed(CLI_EXIT_READ_WRITE, out_name, error);
+}
+
+int cli_commit_failed(int error) {
+    return error < 0 ? cli_output_failed(error) : cli_write_failed(error);
+}
+
+std::FILE *cli_messages() {
+    return messages;
 }

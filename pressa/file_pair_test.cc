@@ -607,4 +607,156 @@ TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
     EXPECT_EQ(names_in(closed), (std::set<std::string>{"readonly", "writable"}));
 }
 
+TEST(DescriptorOutput, OfAnotherProcessIsWrittenOnlyWhereThisProcessHoldsItsOpenFile) {
+    testkit::ScratchDir dir;
+    dir.write("in", sample_data());
+    dir.write("good.prs", sample_stream());
+    // The shell holds descriptor 3 and waits for the program, which inherits
+    // it: /proc/$$/fd/3 is the shell's, and the program's too.
+    auto sh = [&](const std::string &command) {
+        return testkit::run("/bin/sh", {"-c", command + "; exit $?"},
+                            {.cwd = dir.path(), .env_set = {"U=" + unpressa, "P=" + pressa}});
+    };
+
+    std::string old(100000, 'x');
+    dir.write("long", old);
+    auto r = sh("exec 3>>long; \"$P\" in /proc/$$/fd/3");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("long")) == old + sample_stream()) << "appended";
+
+    r = sh("exec 3>part; printf abc >&3; \"$U\" good.prs /proc/$$/fd/3");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("part")) == "abc" + sample_data()) << "from its offset";
+
+    // A file that only this test holds open: written from its start, it
+    // would keep its old tail behind the stream.
+    std::string theirs = dir.write("theirs", old);
+    int fd = open(theirs.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string name = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+    r = testkit::run(pressa, {"in", name}, {.cwd = dir.path()});
+    close(fd);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.out, "Unable to open file <" + name + "> for output.\n");
+    EXPECT_TRUE(read_file(theirs) == old);
+
+    // Its FIFO is written as a device.
+    ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
+    fd = open(dir.at("fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    dir.write("small", "a little data for a pipe's buffer");
+    name = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+    r = testkit::run(pressa, {"small", name}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    char received[4096];
+    ssize_t n = read(fd, received, sizeof received);
+    close(fd);
+    EXPECT_TRUE(n > 0 && std::string(received, static_cast<std::size_t>(n)) ==
+                             lzw_test::encode("a little data for a pipe's buffer"));
+}
+
+TEST(MovedDirectory, TheOutputIsMadeInTheDirectoryAsItWasAtTheStart) {
+    for (const std::string &program : {pressa, unpressa}) {
+        SCOPED_TRACE(program);
+        testkit::ScratchDir dir, logs;
+        dir.mkdir("d");
+        Child child(program, {"/dev/stdin", "d/out"}, {.cwd = dir.path(), .stdin_pipe = true},
+                    logs.at("log"));
+        const std::string &input = program == pressa ? sample_data() : sample_stream();
+        child.feed(input.substr(0, input.size() / 2));
+        ASSERT_TRUE(partial_output_appears(dir.at("d"), "out")) << read_file(logs.at("log"));
+        ASSERT_EQ(rename(dir.at("d").c_str(), dir.at("d.old").c_str()), 0);
+        dir.mkdir("d");
+        child.feed(input.substr(input.size() / 2));
+        child.close_input();
+        EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
+        EXPECT_TRUE(read_file(dir.at("d.old/out")) ==
+                    (program == pressa ? sample_stream() : sample_data()));
+        EXPECT_EQ(names_in(dir.at("d.old")), std::set<std::string>{"out"});
+        EXPECT_EQ(names_in(dir.at("d")), std::set<std::string>{});
+    }
+}
+
+// A file bind-mounted on the output, as containers have them: no rename
+// lands on a mount point, so the finished temporary file is written into it.
+TEST(MountPointOutput, IsWrittenInPlaceOnceTheRunHasSucceeded) {
+    if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
+        GTEST_SKIP() << "needs root and unshare to bind-mount a file";
+    struct Case {
+        const char *name;
+        const std::string &program;
+        const char *input;
+        mode_t input_mode;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"compressed", pressa, "in", 0644, 0},
+        {"restored", unpressa, "good.prs", 0644, 0},
+        // Damaged only at its end: the file on the mount point never saw a byte.
+        {"damaged", unpressa, "bad.prs", 0644, 5},
+        // Written in place, a private input must not land in a readable file.
+        {"private", pressa, "in", 0600, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::ScratchDir dir;
+        dir.write("in", sample_data());
+        dir.write("good.prs", sample_stream());
+        dir.write("bad.prs", damaged_at_the_end());
+        ASSERT_EQ(chmod(dir.at(c.input).c_str(), c.input_mode), 0);
+        dir.write("mounted/target", "earlier contents");
+        ASSERT_EQ(chmod(dir.at("mounted/target").c_str(), 0644), 0);
+        dir.write("out", "");
+        auto before = names_in(dir.path());
+        auto r = testkit::run("/usr/bin/unshare",
+                              {"-m", "--propagation", "private", "/bin/sh", "-c",
+                               "mount --bind mounted/target out || exit 99; exec \"$@\"", "sh",
+                               c.program, c.input, "out"},
+                              {.cwd = dir.path()});
+        if (r.exit_code == 99 || r.err.find("unshare") != std::string::npos)
+            GTEST_SKIP() << "cannot bind-mount a file here: " << r.err;
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        EXPECT_EQ(names_in(dir.path()), before) << "no temporary file left";
+        EXPECT_EQ(read_file(dir.at("out")), "");
+        if (c.exit_code == 0) {
+            EXPECT_TRUE(read_file(dir.at("mounted/target")) ==
+                        (c.program == pressa ? sample_stream() : sample_data()));
+        } else {
+            EXPECT_EQ(read_file(dir.at("mounted/target")), "earlier contents");
+        }
+    }
+}
+
+TEST(LongNames, AnOutputNearTheLongestPathIsWritten) {
+    // A name of 4090 characters, as typed, in folders of 250: the temporary
+    // file's full path would pass the system's limit, its name in its
+    // folder does not.
+    std::string folders;
+    for (int i = 0; i < 16; ++i)
+        folders += (i > 0 ? "/" : "") + std::string(250, static_cast<char>('a' + i));
+    std::string name = folders + "/" + std::string(4090 - folders.size() - 1, 'o');
+    ASSERT_EQ(name.size(), 4090u);
+    // Past the limit with the scratch folder in front: the test, too, only
+    // names it from that folder.
+    auto in_folder = [](const testkit::ScratchDir &dir, const std::string &command,
+                        const std::string &file) {
+        return testkit::run("/bin/sh", {"-c", command, "sh", file}, {.cwd = dir.path()}).out;
+    };
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing" : "new");
+        testkit::ScratchDir dir;
+        dir.write("in", sample_data());
+        dir.mkdir(folders);
+        if (existing)
+            in_folder(dir, "echo earlier contents >\"$1\"", name);
+        auto r = testkit::run(pressa, {"in", name}, {.cwd = dir.path()});
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_TRUE(in_folder(dir, "cat \"$1\"", name) == sample_stream());
+        EXPECT_EQ(names_in(dir.at(folders)).size(), 1u);
+        r = testkit::run(unpressa, {name, "back"}, {.cwd = dir.path()});
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_TRUE(read_file(dir.at("back")) == sample_data());
+    }
+}
+
 } // namespace

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: ISC
 #include "help_text.h"
 
-const char PRESSA_HELP[] = "Usage: pressa INPUT OUTPUT\n"
-                           "       pressa --version\n"
-                           "       pressa --help\n"
-                           "Compress INPUT into OUTPUT, a stream of 9- to 12-bit LZW codes.\n"
-                           "\n"
-                           "  INPUT      the file to compress\n"
-                           "  OUTPUT     the file to write the compressed stream into\n"
-                           "  --version  show the version and end\n"
-                           "  --help     show this text and end\n";
+const char PRESSA_HELP[] =
+    "Usage: pressa INPUT OUTPUT\n"
+    "       pressa --version\n"
+    "       pressa --help\n"
+    "Compress INPUT into OUTPUT, a stream of 9- to 12-bit LZW codes.\n"
+    "\n"
+    "  INPUT      the file to compress (- for standard input)\n"
+    "  OUTPUT     the file to write the stream into (- for standard output)\n"
+    "  --version  show the version and end\n"
+    "  --help     show this text and end\n";
 
 const char UNPRESSA_HELP[] =
     "Usage: unpressa COMPRESSED OUTPUT\n"
@@ -17,7 +18,7 @@ const char UNPRESSA_HELP[] =
     "       unpressa --help\n"
     "Restore into OUTPUT the file that pressa compressed into COMPRESSED.\n"
     "\n"
-    "  COMPRESSED  the stream that pressa wrote\n"
-    "  OUTPUT      the file to restore it into\n"
+    "  COMPRESSED  the stream that pressa wrote (- for standard input)\n"
+    "  OUTPUT      the file to restore it into (- for standard output)\n"
     "  --version   show the version and end\n"
     "  --help      show this text and end\n";

@@ -31,8 +31,9 @@ std::int64_t compressed_bytes() {
 } // namespace
 
 int pressa_main(int argc, char **argv) {
-    int code = cli_start(argc, argv, "pressa",
-                         "Usage is:  PRESSA <input_file.ext> <compressed_file.ext>\n", PRESSA_HELP);
+    int code =
+        cli_start(argc, argv, "pressa",
+                  "Usage is:  PRESSA <input_file.ext> <compressed_file.ext>\n", PRESSA_HELP, true);
     if (code != CLI_GO_ON)
         return code;
     out_fd = output_create();
@@ -50,6 +51,6 @@ int pressa_main(int argc, char **argv) {
         return !read_ok ? cli_read_failed() : cli_write_failed(output.error);
     }
     if (!output_commit())
-        return cli_write_failed(file_error());
+        return cli_commit_failed(file_error());
     return 0;
 }

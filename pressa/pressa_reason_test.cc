@@ -41,6 +41,15 @@ void make_files(const testkit::ScratchDir &dir) {
     ASSERT_EQ(chmod(dir.write("secret", "private").c_str(), 0600), 0);
     ASSERT_EQ(mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     dir.mkdir("folder");
+    // A shared directory (as /tmp), where another user left a link and a file.
+    std::string shared = dir.mkdir("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink("../in.txt", dir.at("shared/link").c_str()), 0);
+    ASSERT_EQ(lchown(dir.at("shared/link").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.write("shared/theirs", "theirs").c_str(), 65534, 65534), 0);
+    // A readable file with a second link, written in place.
+    dir.write("linked", "earlier contents");
+    ASSERT_EQ(link(dir.at("linked").c_str(), dir.at("linked2").c_str()), 0);
 }
 
 bool can_run_as_nobody() {
@@ -135,6 +144,30 @@ INSTANTIATE_TEST_SUITE_P(
                                "Unable to open file <out> for output.\n",
                                3,
                                "pressa: out: Permission denied"},
+                    ReasonCase{"planted_link",
+                               pressa,
+                               {"in.txt", "shared/link"},
+                               false,
+                               "Unable to open file <shared/link> for output.\n",
+                               3,
+                               "pressa: shared/link: a link of another user in a shared "
+                               "directory leads there"},
+                    ReasonCase{"planted_file",
+                               pressa,
+                               {"in.txt", "shared/theirs"},
+                               false,
+                               "Unable to open file <shared/theirs> for output.\n",
+                               3,
+                               "pressa: shared/theirs: a file of another user in a shared "
+                               "directory"},
+                    ReasonCase{"more_readable_in_place",
+                               pressa,
+                               {"secret", "linked"},
+                               false,
+                               "Unable to open file <linked> for output.\n",
+                               3,
+                               "pressa: linked: in place, more users could read it than the "
+                               "input"},
                     ReasonCase{"disk_full",
                                pressa,
                                {"in.txt", "full"},
@@ -220,6 +253,32 @@ TEST(Version, IsTheOnlyArgumentAndNamesTheBuild) {
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_EQ(r.out, "Unable to open file <--version> for input.\n");
     }
+}
+
+// At a terminal, pressa writes no stream onto the screen, where its bytes
+// would act as control sequences; unpressa shows the restored file there,
+// as cat would.
+TEST(TerminalOutput, TakesNoStreamButTheRestoredData) {
+    testkit::ScratchDir dir;
+    dir.write("in.txt", "restored text\n");
+    ASSERT_EQ(symlink("/proc/self/fd/1", dir.at("stdout").c_str()), 0);
+    for (const char *out : {"-", "stdout"}) {
+        SCOPED_TRACE(out);
+        testkit::TmuxTerminal t({pressa, "in.txt", out}, {.cwd = dir.path()});
+        EXPECT_EQ(t.wait_exit(20), 3);
+        auto rows = t.rows();
+        EXPECT_EQ(rows[0], std::string("Unable to open file <") + out + "> for output.")
+            << t.screen();
+        EXPECT_EQ(rows[1], std::string("pressa: ") + out +
+                               ": standard output is a terminal; redirect it to a file or a pipe")
+            << t.screen();
+        EXPECT_EQ(rows[2], "") << t.screen();
+    }
+
+    ASSERT_EQ(testkit::run(pressa, {"in.txt", "in.prs"}, {.cwd = dir.path()}).exit_code, 0);
+    testkit::TmuxTerminal t({unpressa, "in.prs", "-"}, {.cwd = dir.path()});
+    EXPECT_EQ(t.wait_exit(20), 0);
+    EXPECT_EQ(t.rows()[0], "restored text") << t.screen();
 }
 
 // --help alone shows the usage: the synopsis, a line for each operand and

@@ -80,8 +80,8 @@ void write_line(const char *text, int length) {
 
 } // namespace
 
-void progress_start(const char *program, int64_t total_bytes) {
-    enabled = isatty(STDERR_FILENO) == 1;
+void progress_start(const char *program, int64_t total_bytes, bool shown) {
+    enabled = shown && isatty(STDERR_FILENO) == 1;
     name = program;
     total = total_bytes;
     started = now_seconds();

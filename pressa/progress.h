@@ -13,7 +13,9 @@
 #include <cstdint>
 
 // Starts timing a run. total_bytes is the input's size, or -1 when unknown.
-void progress_start(const char *program, int64_t total_bytes);
+// shown: the line may be drawn (false when the data itself goes to the
+// terminal).
+void progress_start(const char *program, int64_t total_bytes, bool shown);
 
 // Reports the bytes read and written so far; cheap enough for every block.
 void progress_update(int64_t bytes_in, int64_t bytes_out);

@@ -70,21 +70,19 @@ Outcome restore_all() {
 } // namespace
 
 int unpressa_main(int argc, char **argv) {
-    int code =
-        cli_start(argc, argv, "unpressa",
-                  "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n", UNPRESSA_HELP);
+    int code = cli_start(argc, argv, "unpressa",
+                         "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n",
+                         UNPRESSA_HELP, false);
     if (code != CLI_GO_ON)
         return code;
 
     unlzw_sink_open(&restored, write_restored, nullptr);
     unlzw_start();
     Outcome outcome = restore_all();
-    if (outcome == Outcome::Done && !output_commit()) {
-        outcome = Outcome::WriteFailed;
-        write_error = file_error();
-    } else if (outcome != Outcome::Done) {
+    if (outcome == Outcome::Done && !output_commit())
+        return cli_commit_failed(file_error());
+    if (outcome != Outcome::Done)
         output_abandon();
-    }
 
     switch (outcome) {
     case Outcome::Done:
@@ -98,8 +96,8 @@ int unpressa_main(int argc, char **argv) {
     case Outcome::Damaged:
         // What was restored before the damage is not the file: none of it
         // is left behind to be taken for one.
-        std::printf("File <%s> is not a valid compressed stream: %s.\n", cli_input_name(),
-                    unlzw_result_text(stream_result));
+        std::fprintf(cli_messages(), "File <%s> is not a valid compressed stream: %s.\n",
+                     cli_input_name(), unlzw_result_text(stream_result));
         return EXIT_DAMAGED;
     }
     return 0;
