@@ -9,8 +9,8 @@
 # - GoogleTest is built here from the sources that Debian's googletest
 #   package ships (BRTOOLS_GOOGLETEST_SOURCE_DIR), never fetched.
 # - CTest runs each test program through wine-run in the build folder (the
-#   CROSSCOMPILING_EMULATOR): wine, quiet, in a wine prefix of the build's
-#   own that it makes on first use. It runs any program of the build by
+#   CROSSCOMPILING_EMULATOR): wine, quiet, in a wine prefix and a home
+#   folder of the build's own that it makes on first use. It runs any program of the build by
 #   hand too: build/windows/wine-run pressa/lzw_test.exe.
 
 # Added to whatever linker flags the caller gives.
@@ -52,6 +52,7 @@ function(brtools_windows_googletest)
 endfunction()
 
 set(BRTOOLS_WINEPREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
+set(BRTOOLS_WINEHOME ${PROJECT_BINARY_DIR}/wine-home)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/wine-run.in ${PROJECT_BINARY_DIR}/wine-run
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE
