@@ -10,8 +10,9 @@
 #   package ships (BRTOOLS_GOOGLETEST_SOURCE_DIR), never fetched.
 # - CTest runs each test program through wine-run in the build folder (the
 #   CROSSCOMPILING_EMULATOR): wine, quiet, in a wine prefix and a home
-#   folder of the build's own that it makes on first use. It runs any program of the build by
-#   hand too: build/windows/wine-run pressa/lzw_test.exe.
+#   folder of the build's own that it makes on first use. It runs any
+#   program of the build by hand too: build/windows/wine-run
+#   build/windows/pressa/lzw_test.exe.
 
 # Added to whatever linker flags the caller gives.
 add_link_options(-static -static-libgcc -static-libstdc++)
@@ -28,10 +29,9 @@ if(NOT EXISTS ${BRTOOLS_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
                       "(Debian's googletest package), or set BRTOOLS_GOOGLETEST_SOURCE_DIR")
 endif()
 find_program(BRTOOLS_WINE wine)
-find_program(BRTOOLS_WINEBOOT wineboot)
 find_program(BRTOOLS_WINESERVER wineserver)
 find_program(BRTOOLS_FLOCK flock)
-foreach(tool IN ITEMS BRTOOLS_WINE BRTOOLS_WINEBOOT BRTOOLS_WINESERVER BRTOOLS_FLOCK)
+foreach(tool IN ITEMS BRTOOLS_WINE BRTOOLS_WINESERVER BRTOOLS_FLOCK)
   if(NOT ${tool})
     message(FATAL_ERROR "The Windows tests run under wine, and ${tool} was not found: "
                         "run scripts/install-deps windows, or configure with -DBRTOOLS_TESTS=OFF")

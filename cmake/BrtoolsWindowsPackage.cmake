@@ -14,7 +14,7 @@
 
 # A man page as plain text: no escape sequences, no overstriking and no
 # hyphenation, for a text editor or the console. The test windows_zip.page_text
-# holds the same command to a page.
+# runs the same command on a page.
 find_program(BRTOOLS_GROFF groff)
 if(NOT BRTOOLS_GROFF)
   message(FATAL_ERROR "The Windows zip holds the man pages as text, made with groff: "
