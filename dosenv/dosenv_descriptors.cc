@@ -2,6 +2,7 @@
 #include "dosenv_descriptors.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,4 +31,19 @@ unsigned dosenv_open_standard_descriptors() {
 
 unsigned dosenv_closed_at_start() {
     return closed_at_start;
+}
+
+void dosenv_write_all(int fd, const char *text) {
+    if (fd < 0)
+        return;
+    std::size_t n = std::strlen(text);
+    while (n > 0) {
+        ssize_t w = write(fd, text, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;
+        text += w;
+        n -= static_cast<std::size_t>(w);
+    }
 }

@@ -18,3 +18,8 @@ unsigned dosenv_closed_at_start();
 constexpr unsigned DOSENV_STDIN_WAS_CLOSED = 1;
 constexpr unsigned DOSENV_STDOUT_WAS_CLOSED = 2;
 constexpr unsigned DOSENV_STDERR_WAS_CLOSED = 4;
+
+// Writes all of text to fd, again after a signal interrupts, and stops at
+// the first failure, which is not an error here (a terminal that has gone
+// away). Async-signal-safe: only write(2).
+void dosenv_write_all(int fd, const char *text);

@@ -160,29 +160,47 @@ bool dosenv_key_hung_up() {
     return hung_up;
 }
 
-bool dosenv_key_read_keystroke() {
-    DosenvInputEvent event{};
-    if (!next_event(&event))
+bool dosenv_key_read_keystroke(DosenvInputEvent *event) {
+    DosenvInputEvent first{};
+    if (!next_event(&first))
         return false;
+    if (event != nullptr)
+        *event = first;
     // Alt and a key: the terminal sends ESC and then the key's own bytes,
     // together. A lone Escape key has nothing behind it.
-    if (event.kind == DOSENV_EVENT_KEY && event.key == DOSENV_KEY_ESC && ahead_length > 0)
-        next_event(&event);
+    DosenvInputEvent rest{};
+    if (first.kind == DOSENV_EVENT_KEY && first.key == DOSENV_KEY_ESC && ahead_length > 0)
+        next_event(&rest);
     return true;
 }
 
-void dosenv_key_drop_until_quiet(int quiet_ms) {
-    unsigned char dropped[512];
+void dosenv_key_drop_until_quiet(int quiet_ms, int limit_ms) {
+    const long long until = limit_ms >= 0 ? now_ms() + limit_ms : -1;
+    unsigned char dropped[4096]; // as much as the terminal holds: a paste goes in few reads
     for (;;) {
+        int wait_ms = quiet_ms;
+        if (until >= 0) {
+            long long left = until - now_ms();
+            if (left <= 0)
+                return;
+            if (left < wait_ms)
+                wait_ms = static_cast<int>(left);
+        }
         long n = dosenv_key_read(dropped, sizeof dropped);
         if (n < 0)
             return;
         if (n > 0)
             continue;
-        DosenvInput ready = dosenv_key_wait(quiet_ms);
-        if (ready != DOSENV_INPUT_READY)
+        DosenvInput ready = dosenv_key_wait(wait_ms);
+        if (ready == DOSENV_INPUT_NONE)
             return;
+        if (ready == DOSENV_INPUT_TIMEOUT && wait_ms == quiet_ms)
+            return; // quiet for long enough (or a signal: the drop ends with it, as before)
     }
+}
+
+void dosenv_key_drop_after_wait() {
+    dosenv_key_drop_until_quiet(DOSENV_QUIET_MS, DOSENV_DROP_LIMIT_MS);
 }
 
 void dosenv_key_forget() {

@@ -25,6 +25,16 @@ constexpr int DOSENV_SEQUENCE_MS = 100;
 // purpose come further apart.
 constexpr int DOSENV_QUIET_MS = 100;
 
+// How long after the keystroke that ended a wait its input is dropped at
+// most, however much keeps coming. A paste or a burst of clicks arrives
+// well within it, so it still ends one wait; a key held down repeats 25 to
+// 40 times a second and never leaves the terminal quiet, so it ends a wait
+// about every quarter of a second instead of none; and input that never
+// pauses cannot hold a program in its drop for ever. The price: a paste
+// that takes longer than this to arrive (over a slow serial line) ends a
+// wait for each further quarter of a second.
+constexpr int DOSENV_DROP_LIMIT_MS = 250;
+
 enum DosenvInput {
     DOSENV_INPUT_NONE = -1, // no terminal taken, or it has hung up
     DOSENV_INPUT_TIMEOUT = 0,
@@ -66,11 +76,20 @@ bool dosenv_key_hung_up();
 // sends (a known or unknown control sequence, a character of several UTF-8
 // bytes), a mouse report, or Alt and a key (ESC right before the key). False
 // when there is no terminal to read from or it hung up before a key came.
-bool dosenv_key_read_keystroke();
+// The keystroke's first event goes into event when one is given: for Alt
+// and a key, the Escape key.
+bool dosenv_key_read_keystroke(DosenvInputEvent *event = nullptr);
 
 // Reads and drops input, what was read ahead included, until the terminal
-// has been quiet for quiet_ms.
-void dosenv_key_drop_until_quiet(int quiet_ms);
+// has been quiet for quiet_ms, or, with limit_ms of 0 or more, until
+// limit_ms have passed since the call, whichever comes first.
+void dosenv_key_drop_until_quiet(int quiet_ms, int limit_ms = -1);
+
+// What follows a wait that a keystroke (or a click) ended, called right
+// after it was taken: drops what came with it and behind it until the
+// terminal has been quiet for DOSENV_QUIET_MS, for DOSENV_DROP_LIMIT_MS at
+// most.
+void dosenv_key_drop_after_wait();
 
 // Forgets the bytes read ahead and that the terminal hung up: a terminal
 // taken next starts afresh (dosenv_tty does this).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_reason.h"
 
+#include "dosenv_shown_name.h"
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -50,10 +52,11 @@ void dosenv_reason_add(const char *text) {
 }
 
 void dosenv_reason_add_name(const char *name) {
-    for (const char *c = name; *c != '\0'; ++c) {
-        auto byte = static_cast<unsigned char>(*c);
-        append(byte < 0x20 || byte == 0x7f ? '?' : *c);
-    }
+    // The line is told only at a terminal: the name as a terminal shows it.
+    std::size_t room = used + sizeof CUT_MARK < LINE_SIZE ? LINE_SIZE - sizeof CUT_MARK - used : 0;
+    bool name_cut = false;
+    used += dosenv_name_shown(name, dosenv_terminal_text_mode(), line + used, room, &name_cut);
+    cut = cut || name_cut;
 }
 
 void dosenv_reason_add_error(int error) {

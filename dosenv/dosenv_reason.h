@@ -8,8 +8,8 @@
 //
 // The line is built in static storage, piece by piece; a line too long for
 // it is cut and ends in "...". Names from outside (files, directories from
-// the environment) are shown, never obeyed: each control character in them
-// shows as "?".
+// the environment) are shown, never obeyed, as dosenv_shown_name.h shows
+// them at a terminal: each control character in them shows as "?".
 #pragma once
 
 // An open failure that has no errno value: the name is a pipe or a device,

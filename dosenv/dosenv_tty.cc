@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_tty.h"
 
+#include "dosenv_descriptors.h"
 #include "dosenv_keys.h"
 #include "dosenv_signals.h"
 
@@ -27,22 +28,6 @@ char leave_sequence[DOSENV_TTY_SEQUENCE_SIZE];
 volatile sig_atomic_t mode_on = 0;   // program_mode and the enter sequence are in force
 volatile sig_atomic_t suspended = 0; // stopped by Ctrl-Z with the terminal restored
 
-// Async-signal-safe: only write.
-void write_all(int fd, const char *s) {
-    if (fd < 0)
-        return;
-    std::size_t n = std::strlen(s);
-    while (n > 0) {
-        ssize_t w = write(fd, s, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
 // Changing a terminal from the background would stop us with SIGTTOU; while
 // the mode changes, that signal is held back (tcsetattr then proceeds).
 // Async-signal-safe: write, tcsetattr and sigprocmask.
@@ -51,7 +36,7 @@ void set_mode(const struct termios *mode, const char *sequence) {
     sigemptyset(&hold);
     sigaddset(&hold, SIGTTOU);
     sigprocmask(SIG_BLOCK, &hold, &old);
-    write_all(ctl_fd, sequence);
+    dosenv_write_all(ctl_fd, sequence);
     tcsetattr(in_fd, TCSANOW, mode);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
@@ -226,7 +211,7 @@ bool dosenv_tty_in_mode() {
 }
 
 void dosenv_tty_write(const char *text) {
-    write_all(ctl_fd, text);
+    dosenv_write_all(ctl_fd, text);
 }
 
 void dosenv_tty_release() {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: ISC
-// FAULTS pages an error report on an 80x25 terminal:
+// FAULTS pages an error report in the pages of an 80x25 terminal:
 //
 //   faults REPORT [MODE]
 //
@@ -9,11 +9,13 @@
 // and word and are shown between labels from the message catalogue init.err,
 // which lies in the program's own directory, or else in the system
 // configuration directory (/etc/brimstar for the package). Between pages and
-// at the end
-// FAULTS waits for a key or a mouse click.
+// at the end FAULTS waits for a key or a mouse click; q at a page's wait
+// stops the showing.
 //
 // FAULTS waits only where someone sees the pages: when standard output is
-// not a terminal, the whole report is written straight through.
+// not a terminal, the whole report is written straight through. At a
+// terminal a page also ends early where the screen, as it is now, could not
+// show all of it.
 //
 // Exit status 0, also with no argument and when the report cannot be
 // opened; 1 after a catalogue failure; 2 when what FAULTS showed could not
@@ -54,15 +56,20 @@ extern int16_t mouse_on;                 // 1: a mouse answered at start
 extern MouseRect mouse_ext;              // the mouse's limits: 0..79, 0..20
 
 // The catalogue: the text of message num (what follows the first blank of
-// the line after the num-th carriage return), valid until the next lookup.
-// On every failure it shows its message, waits for a key and ends FAULTS
-// with exit status 1; it returns only with a found message. The catalogue
-// is init.err in the whole program directory; a path that would not fit, or
-// an init.err that is no regular file, counts as missing. A catalogue
-// missing there is looked for in the system configuration directory
-// (BRTOOLS_CONFIG_DIR); only one found in neither place is missing.
+// the line after the num-th line end), valid until the next lookup. Its
+// lines end in CR LF (the byte after a CR is taken for its LF); in a
+// catalogue without any CR, in LF. On every failure it shows its message,
+// waits for a key and ends FAULTS with exit status 1; it returns only with
+// a found message. The catalogue is init.err in the whole program
+// directory; a path that would not fit, or an init.err that is no regular
+// file, counts as missing. A catalogue missing there is looked for in the
+// system configuration directory (BRTOOLS_CONFIG_DIR); only one found in
+// neither place is missing. Each call reads the catalogue for itself.
 const char *get_string(int16_t num);
-// Fills the five display texts, each cut at 79 characters.
+// Fills the five display texts, each cut at 79 characters, from one reading
+// of the catalogue: where it is is decided once, and it is read once. The
+// messages, failures and exit status are those of five lookups in a
+// catalogue that does not change meanwhile.
 void get_messages();
 
 // Splits the program's path into its name without extension and its
@@ -75,10 +82,15 @@ bool pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
 
 // Opens the report; 1 on success, 0 (after the message) on failure.
 int openfiles();
-// Shows the whole report, page by page.
-void display_errors();
+// Shows the whole report, page by page. At a terminal a page also ends
+// early, before a line that would push a row of the page off the screen
+// before it was seen (the screen's size taken at each page). True when the
+// report was shown to its end; false when the reader typed q at a page's
+// wait (the screen is then cleared).
+bool display_errors();
 // Waits for a key, or a mouse click once every button is up again; then
-// drops every waiting key. Returns 1.
+// drops every waiting key and what came behind it. Returns 1, or 0 when
+// the key was q or Q: the reader asks to stop.
 int wait_for_key_hit();
 int mouse_init(const MouseRect *maxrect);
 void sample_mouse(MousePoint *pt, uint16_t *b1, uint16_t *b2, uint16_t *b3);

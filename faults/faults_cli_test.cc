@@ -374,6 +374,30 @@ TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
         << r.out;
 }
 
+// A catalogue replaced while faults runs (an administrator copying an
+// installation's files into place) gives every page from one catalogue:
+// never the heading of one with the labels of the other. The test swaps two
+// catalogues as fast as it can while faults runs again and again, and
+// judges each run's output.
+TEST_F(Faults, ACatalogueReplacedMeanwhileGivesPagesOfOneCatalogue) {
+    dir_.write("report.err", "->  3 DRAWING.PIC\r\nline 1\r\n");
+    dir_.write("a.err", faults_test::catalogue_tagged("A"));
+    dir_.write("b.err", faults_test::catalogue_tagged("B"));
+    std::string catalogue_path = dir_.at("init.err");
+    auto put_in_place = [&](bool a) {
+        std::string next = dir_.at(a ? "next-a" : "next-b");
+        // A new name for the same file each time, renamed over the old.
+        if (link(dir_.at(a ? "a.err" : "b.err").c_str(), next.c_str()) == 0)
+            rename(next.c_str(), catalogue_path.c_str());
+    };
+    EXPECT_TRUE(faults_test::pages_of_one_catalogue(
+        put_in_place,
+        [&] {
+            return run({"report.err", "1"});
+        },
+        300));
+}
+
 // --help alone shows the usage (the synopsis, a line for each operand and
 // option, and where the manual page is), before the terminal or the
 // catalogue is touched; with a mode after it, it is a report's name, as it

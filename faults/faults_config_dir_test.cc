@@ -117,6 +117,25 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"in_neither_place", {}, not_found, 1}),
     [](const auto &p) { return std::string(p.param.name); });
 
+// A catalogue beside the program that appears and disappears while faults
+// runs (an administrator copying files into place) gives every page from
+// one catalogue, its own or the configuration directory's: faults decides
+// once where its catalogue is. Each run's output is judged.
+TEST_F(ConfigDirectory, ACatalogueComingAndGoingGivesPagesOfOneCatalogue) {
+    dir.write("inst/report.err", "->  3 DRAWING.PIC\r\nline 1\r\n");
+    dir.write("conf/init.err", faults_test::catalogue_tagged("the configuration"));
+    dir.write("its-own.err", faults_test::catalogue_tagged("its own"));
+    std::string beside = dir.at("inst/init.err");
+    auto come_or_go = [&](bool come) {
+        if (come)
+            link(dir.at("its-own.err").c_str(), beside.c_str());
+        else
+            unlink(beside.c_str());
+    };
+    EXPECT_TRUE(faults_test::pages_of_one_catalogue(
+        come_or_go, [&] { return run(); }, 100));
+}
+
 // What counts as missing beside the program (no regular file, a path too
 // long to keep) sends faults to the configuration directory too.
 TEST_F(ConfigDirectory, WhatCountsAsMissingBesideTheProgram) {

@@ -475,7 +475,7 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
     EXPECT_EQ(t.pane_flag("keypad_flag"), "1") << "resumed";
     EXPECT_NE(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "the program's mode again";
-    t.type("q");
+    t.type("x");
     expect_page(2);
     t.press("Enter");
     expect_page(3);
@@ -491,7 +491,7 @@ TEST_F(Waits, CtrlZWithoutJobControlCarriesOn) {
     expect_waiting("page 1");
     t.press("C-z");
     expect_waiting("after Ctrl-Z");
-    t.type("q");
+    t.type("x");
     expect_page(2);
     t.press("Enter");
     expect_page(3);

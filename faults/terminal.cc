@@ -2,23 +2,22 @@
 #include "terminal.h"
 
 #include "dosenv_keys.h"
+#include "dosenv_screen_rows.h"
+#include "dosenv_terminfo.h"
 #include "dosenv_tty.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <sys/ioctl.h>
 #include <unistd.h>
-
-// Last: it defines many short macros.
-#include <term.h>
 
 namespace {
 
 constexpr int KEY_QUEUE_SIZE = 15;
 constexpr int MOUSE_QUEUE_SIZE = 64;
 constexpr std::size_t MODE_STRING_SIZE = 64;
+constexpr std::size_t CLEAR_SIZE = 64;
 
 const char mouse_on_sequence[] = "\033[?1000h\033[?1006h";
 const char mouse_off_sequence[] = "\033[?1006l\033[?1000l";
@@ -29,8 +28,6 @@ bool mouse_wanted = false; // mouse reporting was asked for
 char keypad_on[MODE_STRING_SIZE];  // smkx, rendered
 char keypad_off[MODE_STRING_SIZE]; // rmkx, rendered
 
-bool terminfo_tried = false;
-bool terminfo_ok = false;
 DosenvKeyTable keys_table; // the terminal's keys, from terminfo, then the common ones
 
 uint16_t key_queue[KEY_QUEUE_SIZE];
@@ -39,50 +36,6 @@ int key_count = 0;
 DosenvMouseReport mouse_queue[MOUSE_QUEUE_SIZE];
 int mouse_head = 0;
 int mouse_count = 0;
-
-// A terminfo string capability, or null when the terminal has none.
-const char *capability(const char *name) {
-    if (!terminfo_ok)
-        return nullptr;
-    const char *s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<const char *>(-1) || *s == '\0')
-        return nullptr;
-    return s;
-}
-
-// Reads the terminal's description from terminfo, for TERM; once, unless
-// asked again (a test attaching another terminal).
-bool load_terminfo(int fd, bool again = false) {
-    if (!terminfo_tried || again) {
-        if (terminfo_ok)
-            del_curterm(cur_term);
-        terminfo_tried = true;
-        int error = 0;
-        terminfo_ok = setupterm(nullptr, fd, &error) == 0;
-    }
-    return terminfo_ok;
-}
-
-char *render_target = nullptr; // where render_char puts what tputs gives
-std::size_t render_used = 0;
-
-int render_char(int c) {
-    if (render_used + 1 < MODE_STRING_SIZE)
-        render_target[render_used++] = static_cast<char>(c);
-    return c;
-}
-
-// A capability with its padding worked out, kept for use in a signal handler.
-void render(const char *name, char *out) {
-    out[0] = '\0';
-    const char *s = capability(name);
-    if (s == nullptr)
-        return;
-    render_target = out;
-    render_used = 0;
-    tputs(s, 1, render_char);
-    out[render_used] = '\0';
-}
 
 struct KeyCapability {
     const char *name;
@@ -119,7 +72,7 @@ const KeyCapability key_capabilities[] = {
 void build_key_table() {
     keys_table.count = 0;
     for (const KeyCapability &k : key_capabilities)
-        dosenv_key_table_add(&keys_table, capability(k.name), k.key);
+        dosenv_key_table_add(&keys_table, dosenv_terminfo_string(k.name), k.key);
     dosenv_key_table_add_fallbacks(&keys_table);
     dosenv_key_use_table(&keys_table);
 }
@@ -144,10 +97,14 @@ bool use_terminal() {
     int fd = dosenv_tty_input();
     mouse_wanted = false;
     reset_queues();
-    load_terminfo(fd, true);
+    dosenv_terminfo_load(fd, true);
     build_key_table();
-    render("smkx", keypad_on);
-    render("rmkx", keypad_off);
+    // A terminal that cannot be controlled is sent no sequence at all.
+    keypad_on[0] = keypad_off[0] = '\0';
+    if (dosenv_terminfo_controllable()) {
+        dosenv_terminfo_render("smkx", keypad_on, sizeof keypad_on);
+        dosenv_terminfo_render("rmkx", keypad_off, sizeof keypad_off);
+    }
     update_sequences();
     dosenv_tty_enter_mode();
     return true;
@@ -224,7 +181,7 @@ void term_drop_mouse() {
 void term_drop_input() {
     reset_queues();
     if (start() && !dosenv_key_hung_up())
-        dosenv_key_drop_until_quiet(DOSENV_QUIET_MS);
+        dosenv_key_drop_after_wait();
 }
 
 bool term_wait_input(bool for_keys, bool for_mouse) {
@@ -247,9 +204,9 @@ uint16_t term_read_key() {
 }
 
 bool term_mouse_supported() {
-    if (!term_has_keyboard())
+    if (!term_has_keyboard() || !dosenv_terminfo_controllable())
         return false;
-    if (capability("kmous") != nullptr || capability("XM") != nullptr)
+    if (dosenv_terminfo_string("kmous") != nullptr || dosenv_terminfo_string("XM") != nullptr)
         return true;
     const char *term = std::getenv("TERM");
     if (term == nullptr)
@@ -270,31 +227,21 @@ void term_mouse_reporting(bool on) {
 }
 
 void term_screen_size(int *width, int *height) {
-    *width = 80;
-    *height = 25;
-    winsize ws{};
-    int fd = start() ? dosenv_tty_input() : STDOUT_FILENO;
-    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        *width = ws.ws_col;
-        *height = ws.ws_row;
-    }
+    DosenvScreenSize size = dosenv_screen_size(start() ? dosenv_tty_input() : STDOUT_FILENO);
+    *width = size.columns;
+    *height = size.rows;
 }
-
-namespace {
-int put_stdout(int c) {
-    return std::putchar(c);
-}
-} // namespace
 
 void term_clear_screen() {
-    if (!isatty(1))
+    if (!isatty(STDOUT_FILENO))
         return;
-    load_terminfo(start() ? dosenv_tty_input() : STDOUT_FILENO);
-    const char *clear = capability("clear");
-    if (clear != nullptr)
-        tputs(clear, 1, put_stdout);
-    else
-        std::fputs("\033[H\033[2J", stdout);
+    dosenv_terminfo_load(start() ? dosenv_tty_input() : STDOUT_FILENO);
+    // Where the screen cannot be cleared, the next page starts on a row of
+    // its own.
+    char clear[CLEAR_SIZE] = "\n";
+    if (dosenv_terminfo_controllable())
+        dosenv_terminfo_render("clear", clear, sizeof clear);
+    std::fputs(clear, stdout);
     std::fflush(stdout);
 }
 

@@ -41,8 +41,10 @@ bool term_take_mouse(DosenvMouseReport *report);
 // Drops every queued mouse report.
 void term_drop_mouse();
 // Drops everything queued, keys, mouse reports and bytes not yet decoded,
-// and whatever the terminal sends until it has been quiet for a moment: a
-// paste larger than the terminal's own buffer goes too.
+// and whatever the terminal sends until it has been quiet for a moment, a
+// quarter of a second at most (dosenv_key_drop_after_wait): a paste larger
+// than the terminal's own buffer goes too, and a key held down still ends
+// the next wait.
 void term_drop_input();
 
 // Blocks until the terminal sends something more, unless what the caller
@@ -55,7 +57,8 @@ bool term_wait_input(bool for_keys, bool for_mouse);
 // mouse reports meanwhile stay queued. 0 at once with no terminal.
 uint16_t term_read_key();
 
-// Whether the terminal can report the mouse: terminfo names a mouse
+// Whether the terminal can report the mouse: it can be controlled at all
+// (its description has a clear operation) and terminfo names a mouse
 // sequence (kmous or XM) or TERM is of an xterm-like kind.
 bool term_mouse_supported();
 // Turns the terminal's mouse reporting (press and release, SGR form) on or off.
@@ -64,7 +67,9 @@ void term_mouse_reporting(bool on);
 void term_screen_size(int *width, int *height);
 
 // Clears the screen, cursor to the top left, when standard output is a
-// terminal; does nothing when it is a file or a pipe.
+// terminal; does nothing when it is a file or a pipe. A terminal that
+// cannot be controlled (no description, or one without a clear operation:
+// TERM=dumb) gets one line end instead, and no sequence ever.
 void term_clear_screen();
 
 // Puts the terminal back as it was found. Safe to call more than once.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
-// FAULTS' catalogue lookup on arbitrary catalogue bytes and message numbers:
-// a message found, or one of the three failures, which would end FAULTS and
-// here hand control back to the fuzzer.
+// FAULTS' catalogue lookup on arbitrary catalogue bytes and message numbers,
+// with CR LF, LF or mixed line ends: a message found, or one of the three
+// failures, which would end FAULTS and here hand control back to the fuzzer.
 //
 // Input: one byte (its lowest bit: load the five display texts, else look
 // one message up), two for the message number (little-endian), then the
@@ -81,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::size_t length = std::strlen(text);
     fuzz::check(length < 3000, "a message longer than the catalogue");
     fuzz::check(std::strchr(text, '\r') == nullptr, "a message runs past its line");
+    // Without any CR in its data, the catalogue's lines end in LF.
+    std::string before_zero = catalogue.substr(0, catalogue.find('\0'));
+    if (before_zero.find('\r') == std::string::npos)
+        fuzz::check(std::strchr(text, '\n') == nullptr, "a message runs past its LF");
     fuzz::check(length == 0 || catalogue.find(std::string(text, length)) != std::string::npos,
                 "a message that is not in the catalogue");
     return 0;

@@ -5,6 +5,7 @@
 #include "dosenv_options.h"
 #include "dosenv_output.h"
 #include "dosenv_reason.h"
+#include "dosenv_shown_name.h"
 #include "file_pair.h"
 #include "progress.h"
 
@@ -74,7 +75,8 @@ int cli_start(int argc, char **argv, const char *program, const char *usage_line
 
     in_fd = open_input_file(in_name, &in_info);
     if (in_fd < 0) {
-        std::fprintf(messages, "Unable to open file <%s> for input.\n", in_name);
+        std::fprintf(messages, "Unable to open file <%s> for input.\n",
+                     dosenv_shown_name(in_name, messages));
         return failed(CLI_EXIT_INPUT, in_name, file_error());
     }
     if (!output_prepare(out_name, &in_info))
@@ -117,17 +119,18 @@ bool cli_read_input(CliTakeBlock take, CliBytesOut bytes_out) {
 }
 
 int cli_output_failed(int error) {
-    std::fprintf(messages, "Unable to open file <%s> for output.\n", out_name);
+    std::fprintf(messages, "Unable to open file <%s> for output.\n",
+                 dosenv_shown_name(out_name, messages));
     return failed(CLI_EXIT_OUTPUT, out_name, error);
 }
 
 int cli_read_failed() {
-    std::fprintf(messages, "Unable to read file <%s>.\n", in_name);
+    std::fprintf(messages, "Unable to read file <%s>.\n", dosenv_shown_name(in_name, messages));
     return failed(CLI_EXIT_READ_WRITE, in_name, read_error);
 }
 
 int cli_write_failed(int error) {
-    std::fprintf(messages, "Unable to write file <%s>.\n", out_name);
+    std::fprintf(messages, "Unable to write file <%s>.\n", dosenv_shown_name(out_name, messages));
     return failed(CLI_EXIT_READ_WRITE, out_name, error);
 }
 

@@ -3,6 +3,7 @@
 
 #include "command_line.h"
 #include "dosenv_files.h"
+#include "dosenv_shown_name.h"
 #include "file_pair.h"
 #include "help_text.h"
 #include "unlzw.h"
@@ -97,7 +98,8 @@ int unpressa_main(int argc, char **argv) {
         // What was restored before the damage is not the file: none of it
         // is left behind to be taken for one.
         std::fprintf(cli_messages(), "File <%s> is not a valid compressed stream: %s.\n",
-                     cli_input_name(), unlzw_result_text(stream_result));
+                     dosenv_shown_name(cli_input_name(), cli_messages()),
+                     unlzw_result_text(stream_result));
         return EXIT_DAMAGED;
     }
     return 0;

@@ -2,6 +2,7 @@
 #include "installation_walk.h"
 
 #include "brtools_config_dir.h"
+#include "dosenv_reason.h"
 #include "open_reason.h"
 
 #include <cstdio>
@@ -103,18 +104,19 @@ int WalkInstallation(const WalkSettings &settings, const WalkWriter &to) {
     return result != INI_OK ? -1 : 0;
 }
 
-void TellWhyTheWalkStopped() {
+bool TellWhyTheWalkStopped() {
     switch (Stopped) {
     case Stop::None:
-        return;
+        return false;
     case Stop::PathTooLong:
         TellPathTooLong(Walked.programPath);
-        return;
+        break;
     case Stop::NotOpened:
         if (Walked.namedFile != nullptr)
             TellFileNotOpened(Walked.namedFile, OpenResult);
         else
             TellNoInstallation(ProgramDirectory, InConfigDirectory ? ConfigDirectory : nullptr);
-        return;
+        break;
     }
+    return dosenv_reason_wanted();
 }

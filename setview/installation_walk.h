@@ -69,5 +69,5 @@ int WalkInstallation(const WalkSettings &settings, const WalkWriter &writer);
 
 // Why the last walk stopped before it read anything (a program path too
 // long, files that did not open), told at a terminal; nothing when it did
-// not stop.
-void TellWhyTheWalkStopped();
+// not stop. Whether a line was told.
+bool TellWhyTheWalkStopped();

@@ -2,6 +2,7 @@
 #include "paged_report.h"
 
 #include "codepage_text.h"
+#include "dosenv_shown_name.h"
 #include "paged_printf.h"
 #include "settings_report.h"
 
@@ -11,7 +12,7 @@ constexpr std::int16_t FALLBACK_CODE_PAGE = 437; // of the texts when no fixed p
 
 void ExtractPathFailed(const char *programPath, std::int16_t) {
     // The one message that does not begin with a newline.
-    PagedPrintf("Error in: ExtractPath( %s )", programPath);
+    PagedPrintf("Error in: ExtractPath( %s )", dosenv_shown_name(programPath, stdout));
 }
 
 void OpenFailed(IniCall, std::int16_t result) {

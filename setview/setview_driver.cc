@@ -5,6 +5,7 @@
 #include "dosenv_descriptors.h"
 #include "dosenv_options.h"
 #include "dosenv_output.h"
+#include "dosenv_shown_name.h"
 #include "inilib.h"
 #include "installation_walk.h"
 #include "json_report.h"
@@ -87,7 +88,8 @@ int ParseArgs(int argc, char **argv) {
             break;
         case Argument::Unknown:
             if (!JsonWanted)
-                PagedPrintf("\nERROR: Unknown command line argument: %s", argument);
+                PagedPrintf("\nERROR: Unknown command line argument: %s",
+                            dosenv_shown_name(argument, stdout));
             break;
         case Argument::Json:
         case Argument::Ignored:
@@ -133,6 +135,8 @@ int SetviewMain(int argc, char **argv) {
     if (JsonWanted)
         return RunAsJson(settings, argc, argv);
     const int status = WalkInstallation(settings, PAGED_REPORT);
-    TellWhyTheWalkStopped();
+    // The reason, when one is told, starts a row of its own and ends it.
+    if (!TellWhyTheWalkStopped())
+        EndPagedReport();
     return Finish(status);
 }

@@ -3,6 +3,7 @@
 
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/text.h"
 
 #include <chrono>
 #include <csignal>
@@ -76,16 +77,7 @@ void TmuxTerminal::paste(const std::string &text) {
 }
 
 std::vector<std::string> TmuxTerminal::rows() {
-    std::string text = tmux({"capture-pane", "-p", "-t", target_});
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out.push_back(line);
-    }
-    return out;
+    return rows_of(tmux({"capture-pane", "-p", "-t", target_}));
 }
 
 std::string TmuxTerminal::screen() {

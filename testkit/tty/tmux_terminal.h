@@ -47,8 +47,10 @@ class TmuxTerminal : public TerminalProgram {
     // Waits until the screen has not changed for the given time.
     std::string wait_until_quiet(double quiet_seconds = 0.3, double timeout_seconds = 10);
 
-  private:
+    // Runs a tmux command on the terminal's own server; its output.
     std::string tmux(const std::vector<std::string> &args);
+
+  private:
     std::string socket_;
     std::string target_;
 };
