@@ -9,10 +9,10 @@
 # - GoogleTest is built here from the sources that Debian's googletest
 #   package ships (BRTOOLS_GOOGLETEST_SOURCE_DIR), never fetched.
 # - CTest runs each test program through wine-run in the build folder (the
-#   CROSSCOMPILING_EMULATOR): wine, quiet, in a wine prefix and a home
-#   folder of the build's own that it makes on first use. It runs any
-#   program of the build by hand too: build/windows/wine-run
-#   build/windows/pressa/lzw_test.exe.
+#   CROSSCOMPILING_EMULATOR): wine, quiet, in a wine prefix, a home
+#   folder and a temporary folder of the build's own that it makes on first
+#   use. It runs any program of the build by hand too:
+#   build/windows/wine-run build/windows/pressa/lzw_test.exe.
 
 # Added to whatever linker flags the caller gives.
 add_link_options(-static -static-libgcc -static-libstdc++)
@@ -53,6 +53,7 @@ endfunction()
 
 set(BRTOOLS_WINEPREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
 set(BRTOOLS_WINEHOME ${PROJECT_BINARY_DIR}/wine-home)
+set(BRTOOLS_WINETMP ${PROJECT_BINARY_DIR}/wine-tmp)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/wine-run.in ${PROJECT_BINARY_DIR}/wine-run
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE
