@@ -27,6 +27,7 @@
 
 namespace {
 
+using testkit::Child;
 using testkit::read_file;
 
 const std::string pressa = PRESSA_EXE;
@@ -45,95 +46,6 @@ struct stat stat_of(const std::string &path) {
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path << ": " << std::strerror(errno);
     return info;
 }
-
-struct LaunchOptions {
-    std::string cwd;
-    rlim_t file_size_limit = RLIM_INFINITY;
-    mode_t umask_bits = 022;
-    bool stdin_pipe = false;     // stdin from a pipe the test writes to
-    bool hangup_ignored = false; // started as nohup starts it
-};
-
-// A program started in the background, to be fed, signalled and waited for.
-// Its standard output and error go to log, a file outside the folder it
-// works in.
-class Child {
-  public:
-    Child(const std::string &program, const std::vector<std::string> &args,
-          const LaunchOptions &options, const std::string &log) {
-        int in[2] = {-1, -1};
-        if (options.stdin_pipe && pipe2(in, O_CLOEXEC) != 0)
-            ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        std::vector<std::string> argv_store{program};
-        argv_store.insert(argv_store.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        argv.reserve(argv_store.size() + 1);
-        for (auto &a : argv_store)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The test runner may ignore SIGPIPE; the program starts as from
-            // a shell, with every signal at its default.
-            for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
-                ::signal(signo, SIG_DFL);
-            if (options.hangup_ignored)
-                ::signal(SIGHUP, SIG_IGN);
-            rlimit limit{options.file_size_limit, options.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            umask(options.umask_bits);
-            int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            dup2(log_fd, 1);
-            dup2(log_fd, 2);
-            if (options.stdin_pipe)
-                dup2(in[0], 0);
-            if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
-                _exit(126);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        if (options.stdin_pipe) {
-            close(in[0]);
-            feed_ = in[1];
-        }
-    }
-    ~Child() {
-        close_input();
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    void feed(const std::string &bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = write(feed_, bytes.data() + done, bytes.size() - done);
-            ASSERT_GT(n, 0) << std::strerror(errno);
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    void close_input() {
-        if (feed_ >= 0)
-            close(feed_);
-        feed_ = -1;
-    }
-    void send(int signo) { kill(pid_, signo); }
-    // The wait status.
-    int wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        waited_ = true;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int feed_ = -1;
-    bool waited_ = false;
-};
 
 // Waits until a temporary file beside out_name holds some bytes: the run has
 // written some of its output.
@@ -188,11 +100,11 @@ TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
         dir.write("out", "earlier contents");
     auto before = names_in(dir.path());
 
-    Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .stdin_pipe = true}, logs.at("log"));
+    Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"}, {.cwd = dir.path()},
+                logs.at("log"), true);
     // Everything but the last bytes, and the input kept open: the run waits.
     const std::string &input = c.unpacking ? sample_stream() : sample_data();
-    child.feed(input.substr(0, input.size() - 10));
+    ASSERT_TRUE(child.feed(input.substr(0, input.size() - 10)));
     ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
     child.send(c.signo);
     int status = child.wait();
@@ -219,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal,
 TEST(StoppedBySignal, AnIgnoredHangupStaysIgnored) {
     // nohup starts a run with SIGHUP ignored: it must then run to its end.
     testkit::ScratchDir dir, logs;
-    Child child(pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .stdin_pipe = true, .hangup_ignored = true}, logs.at("log"));
-    child.feed(sample_data().substr(0, 300000));
+    Child child(pressa, {"/dev/stdin", "out"}, {.cwd = dir.path(), .hangup_ignored = true},
+                logs.at("log"), true);
+    ASSERT_TRUE(child.feed(sample_data().substr(0, 300000)));
     ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
     child.send(SIGHUP);
-    child.feed(sample_data().substr(300000));
+    ASSERT_TRUE(child.feed(sample_data().substr(300000)));
     child.close_input();
     EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
     EXPECT_TRUE(read_file(dir.at("out")) == sample_stream());
@@ -506,9 +418,9 @@ TEST(OutputPermissions, AreTheInputsWithoutSpecialBits) {
 
     // From a pipe: the usual 0666 less the umask.
     testkit::ScratchDir dir, logs;
-    Child child(pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .umask_bits = 027, .stdin_pipe = true}, logs.at("log"));
-    child.feed("some data");
+    Child child(pressa, {"/dev/stdin", "out"}, {.cwd = dir.path(), .umask_bits = 027},
+                logs.at("log"), true);
+    ASSERT_TRUE(child.feed("some data"));
     child.close_input();
     EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
     EXPECT_EQ(stat_of(dir.at("out")).st_mode & 07777, 0640u);
