@@ -11,13 +11,17 @@
 # The Debian package's own test step runs all but terminal and package, as a
 # user who need not be root: the others must need neither root nor a
 # terminal session nor an installed tree.
+#
+# Each executable's main (testkit/test_main.cc) first hides the machine's
+# configuration directories behind empty folders, so that no test depends on
+# what they hold.
 function(brtools_add_test name)
   if(NOT BRTOOLS_TESTS)
     return()
   endif()
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS;DEFINES;DEPENDS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} testkit_main GTest::gtest GTest::gmock)
   # Tests name only the options they set: RunOptions{.cwd = dir}.
   target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
   if(arg_DEFINES)

@@ -360,6 +360,8 @@ class CatalogueFailure : public Terminal, public testing::WithParamInterface<Fai
 
 TEST_P(CatalogueFailure, MessageOneKeyExitStatusOne) {
     if (GetParam().catalogue == "none")
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
+    if (GetParam().catalogue == "none")
         unlink(dir_.at("init.err").c_str());
     else
         dir_.write("init.err", GetParam().catalogue);

@@ -6,6 +6,7 @@
 // and pointed at links, devices, FIFOs and descriptors.
 #include "lzw_test_support.h"
 
+#include "testkit/ordinary_user.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -429,10 +430,11 @@ TEST(OutputPermissions, AreTheInputsWithoutSpecialBits) {
 // As an ordinary user (nobody), where a directory or a file may not be
 // written; skipped unless the tests run as root with setpriv at hand.
 TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
-    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    testkit::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    if (!testkit::why_no_ordinary_user().empty())
+        GTEST_SKIP() << testkit::why_no_ordinary_user();
+    testkit::ScratchDir dir, tools;
+    testkit::open_to_all(dir);
+    testkit::open_to_all(tools);
     std::string in = dir.write("in", sample_data());
     std::string good = dir.write("good.prs", sample_stream());
     std::string bad = dir.write("bad.prs", damaged_at_the_end());
@@ -444,11 +446,14 @@ TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
     ASSERT_EQ(chmod(readonly.c_str(), 0444), 0);
     ASSERT_EQ(chmod(writable.c_str(), 0666), 0);
     ASSERT_EQ(chmod(closed.c_str(), 0755), 0); // nobody may not create files here
+    // The user may not reach the build tree: copies of the programs.
+    std::string pressa_copy = testkit::copy_program(pressa, tools, "pressa");
+    std::string unpressa_copy = testkit::copy_program(unpressa, tools, "unpressa");
     auto as_nobody = [&](const std::string &program, const std::string &from,
                          const std::string &to) {
-        return testkit::run("/usr/bin/setpriv",
-                            {"--reuid=65534", "--regid=65534", "--clear-groups", program, from, to},
-                            {.cwd = dir.path()});
+        auto argv =
+            testkit::as_ordinary_user({program == pressa ? pressa_copy : unpressa_copy, from, to});
+        return testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.path()});
     };
 
     auto r = as_nobody(pressa, "in", "closed/readonly");

@@ -67,6 +67,18 @@ pid_t start_program(const std::string &program, const std::vector<std::string> &
     pid_t pid = fork();
     if (pid != 0)
         return pid;
+    const char *failed = nullptr;
+    int error = options.mounts.empty() ? 0 : options.mounts.enter(&failed);
+    if (error != 0) {
+        int to = fds.err >= 0 ? fds.err : 2;
+        const char *name = strerrorname_np(error);
+        for (const char *part :
+             {"testkit: private mounts: cannot make ", failed, ": ", name ? name : "?", "\n"}) {
+            ssize_t n = write(to, part, std::strlen(part));
+            (void)n;
+        }
+        _exit(125);
+    }
     // Each descriptor is first copied above the standard three, so that
     // one given as another's source is not lost on the way.
     int given[3] = {fds.in, fds.out, fds.err};

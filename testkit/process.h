@@ -8,6 +8,8 @@
 // too) starts its program through start_program() here.
 #pragma once
 
+#include "testkit/private_mount.h"
+
 #include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -27,6 +29,7 @@ struct RunOptions {
     rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE
     int umask_bits = -1;                    // -1: the test's own
     bool hangup_ignored = false;            // started as nohup starts it
+    PrivateMounts mounts;                   // none: the test's own namespace
 };
 
 struct RunResult {
@@ -48,10 +51,10 @@ struct StandardFds {
 };
 
 // Starts program with args as the options say (cwd, environment, argv0,
-// limits, umask, signals; not the timeout or stdin_data, which are the
-// caller's) on the given descriptors; its process id, or -1 when fork
+// limits, umask, signals, mounts; not the timeout or stdin_data, which are
+// the caller's) on the given descriptors; its process id, or -1 when fork
 // failed. A program that cannot be started exits with 127 (126: no such
-// cwd).
+// cwd; 125: the mounts failed, and standard error says which).
 pid_t start_program(const std::string &program, const std::vector<std::string> &args,
                     const RunOptions &options, StandardFds fds);
 
