@@ -256,8 +256,7 @@ TEST(Reason, SharesTheTerminalWithTheMessage) {
     testkit::TmuxTerminal t({"/usr/bin/env", "-u", "BRUSER", SETVIEW_EXE, "nope.ini"},
                             {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(20), 255);
-    EXPECT_TRUE(t.wait_for_text("No such file", 10)) << t.screen();
-    t.wait_until_quiet();
+    t.wait_drawn();
     auto rows = t.rows();
     EXPECT_EQ(rows[0], "") << t.screen();
     EXPECT_EQ(rows[1], "OpenIniFile() / OpenOneIniFile() -> -6.") << t.screen();
@@ -271,7 +270,7 @@ TEST(Reason, FollowsTheJsonDocument) {
     ScratchDir dir;
     const std::string reason = "setview: nope.ini: No such file or directory";
     auto r = testkit::run_with_stderr_on_terminal({SETVIEW_EXE, "-json", "nope.ini"},
-                                                  {.cwd = dir.path()}, reason);
+                                                  {.cwd = dir.path()});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.screen.find(reason), std::string::npos) << r.screen;
     auto piped = testkit::run(SETVIEW_EXE, {"-json", "nope.ini"}, {.cwd = dir.path()});
