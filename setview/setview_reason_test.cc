@@ -251,9 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Standard output and standard error on the same terminal: the reason
 // starts on a row of its own after the message, which has no line end.
+// Both run setview through a link in the scratch folder: its own path must
+// be short.
 TEST(Reason, SharesTheTerminalWithTheMessage) {
     ScratchDir dir;
-    testkit::TmuxTerminal t({"/usr/bin/env", "-u", "BRUSER", SETVIEW_EXE, "nope.ini"},
+    ASSERT_EQ(symlink(SETVIEW_EXE, dir.at("setview").c_str()), 0);
+    testkit::TmuxTerminal t({"/usr/bin/env", "-u", "BRUSER", dir.at("setview"), "nope.ini"},
                             {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(20), 255);
     t.wait_drawn();
@@ -268,12 +271,13 @@ TEST(Reason, SharesTheTerminalWithTheMessage) {
 // the same in a pipe.
 TEST(Reason, FollowsTheJsonDocument) {
     ScratchDir dir;
+    ASSERT_EQ(symlink(SETVIEW_EXE, dir.at("setview").c_str()), 0);
     const std::string reason = "setview: nope.ini: No such file or directory";
-    auto r = testkit::run_with_stderr_on_terminal({SETVIEW_EXE, "-json", "nope.ini"},
+    auto r = testkit::run_with_stderr_on_terminal({dir.at("setview"), "-json", "nope.ini"},
                                                   {.cwd = dir.path()});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.screen.find(reason), std::string::npos) << r.screen;
-    auto piped = testkit::run(SETVIEW_EXE, {"-json", "nope.ini"}, {.cwd = dir.path()});
+    auto piped = testkit::run(dir.at("setview"), {"-json", "nope.ini"}, {.cwd = dir.path()});
     EXPECT_EQ(piped.exit_code, 255);
     EXPECT_EQ(piped.err, "");
     EXPECT_EQ(r.out, piped.out);

@@ -9,7 +9,7 @@
 
 namespace testkit {
 
-ConfigDirTest::ConfigDirTest(std::string built, std::string name)
+ConfigDirTest::ConfigDirTest(std::string built, const std::string &name)
     : program(dir.at("inst/" + name)), built_(std::move(built)) {}
 
 void ConfigDirTest::SetUp() {

@@ -19,7 +19,7 @@ namespace testkit {
 class ConfigDirTest : public testing::Test {
   protected:
     // The built program, and the name its link has in "inst/".
-    ConfigDirTest(std::string built, std::string name);
+    ConfigDirTest(std::string built, const std::string &name);
     // Skips the test where no private mount namespace can be had.
     void SetUp() override;
     // program with args (under the name argv0 when given), with "conf/" on
