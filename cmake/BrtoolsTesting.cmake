@@ -22,8 +22,11 @@ function(brtools_add_test name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS;DEFINES;DEPENDS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} testkit_main GTest::gtest GTest::gmock)
-  # Tests name only the options they set: RunOptions{.cwd = dir}.
-  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
+  # Tests name only the options they set: RunOptions{.cwd = dir}. g++ 12
+  # warns falsely (-Wrestrict, its bug 105329) about the std::string
+  # concatenations that tests use all over.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers
+                         $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   if(arg_DEFINES)
     target_compile_definitions(${name} PRIVATE ${arg_DEFINES})
   endif()

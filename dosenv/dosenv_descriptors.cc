@@ -5,6 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+unsigned closed_at_start = 0; // what the last call found closed
+
+} // namespace
+
 unsigned dosenv_open_standard_descriptors() {
     unsigned closed = 0;
     for (int fd = 0; fd <= 2; ++fd) {
@@ -18,5 +24,10 @@ unsigned dosenv_open_standard_descriptors() {
             close(null);
         }
     }
+    closed_at_start = closed;
     return closed;
+}
+
+unsigned dosenv_closed_at_start() {
+    return closed_at_start;
 }

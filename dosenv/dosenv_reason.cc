@@ -38,6 +38,12 @@ void dosenv_reason_begin(const char *program) {
     dosenv_reason_add(": ");
 }
 
+void dosenv_reason_begin_file(const char *program, const char *name) {
+    dosenv_reason_begin(program);
+    dosenv_reason_add_name(name);
+    dosenv_reason_add(": ");
+}
+
 void dosenv_reason_add(const char *text) {
     for (const char *c = text; *c != '\0'; ++c)
         append(*c);

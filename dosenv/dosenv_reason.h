@@ -21,6 +21,9 @@ bool dosenv_reason_wanted();
 
 // Starts the line: "program: ".
 void dosenv_reason_begin(const char *program);
+// Starts the line about a file: "program: name: ", the name shown as
+// dosenv_reason_add_name shows it.
+void dosenv_reason_begin_file(const char *program, const char *name);
 // Adds the program's own text.
 void dosenv_reason_add(const char *text);
 // Adds a name from outside, its control characters as "?".

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_tty.h"
 
+#include "dosenv_keys.h"
+#include "dosenv_signals.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -10,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-const int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 int in_fd = -1;              // keys come from here; -1: no terminal taken
 int ctl_fd = -1;             // sequences go here; -1: nowhere
@@ -73,14 +74,6 @@ bool in_foreground() {
     return tcgetpgrp(in_fd) == getpgrp();
 }
 
-void on_fatal_signal(int signo) {
-    int saved_errno = errno;
-    leave_mode();
-    // The handler was reset on entry: this ends the program as the signal would.
-    raise(signo);
-    errno = saved_errno;
-}
-
 void on_continue(int) {
     int saved_errno = errno;
     if ((suspended || mode_on) && in_fd >= 0 && in_foreground()) {
@@ -135,8 +128,8 @@ void install_handlers() {
     if (installed)
         return;
     installed = true;
-    for (int signo : FATAL_SIGNALS)
-        install_handler(signo, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+    // A signal that ends the program leaves the mode first.
+    dosenv_signals_add_cleanup(leave_mode);
     install_handler(SIGTSTP, on_stop_signal, SA_RESTART);
     install_handler(SIGCONT, on_continue, SA_RESTART);
     std::atexit(restore_at_exit);
@@ -147,8 +140,7 @@ void install_handlers() {
 void hold_signals(sigset_t *old) {
     sigset_t hold;
     sigemptyset(&hold);
-    for (int signo : FATAL_SIGNALS)
-        sigaddset(&hold, signo);
+    dosenv_signals_add_ending(&hold);
     sigaddset(&hold, SIGTSTP);
     sigaddset(&hold, SIGCONT);
     sigprocmask(SIG_BLOCK, &hold, old);
@@ -246,4 +238,5 @@ void dosenv_tty_release() {
         close(ctl_fd);
     in_fd = ctl_fd = -1;
     own_in = own_ctl = false;
+    dosenv_key_forget();
 }

@@ -8,6 +8,7 @@
 #include "dosenv_keys.h"
 #include "dosenv_tty.h"
 
+#include "testkit/ending_signals.h"
 #include "testkit/key_wait.h"
 #include "testkit/pty_pair.h"
 
@@ -21,10 +22,12 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -114,7 +117,7 @@ TEST_F(Pty, SequencesOnEnteringAndLeavingOnly) {
 }
 
 struct ExitCase {
-    const char *name;
+    std::string name;
     int signo;   // raised in the mode; 0: exit() instead
     bool ignore; // ignored before the terminal was taken
     friend void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
@@ -126,8 +129,16 @@ TEST_P(WayOut, RestoresTheTerminal) {
     const ExitCase &c = GetParam();
     pid_t pid = fork();
     if (pid == 0) {
+        // Not ignored unless the case says so (the test runner may ignore
+        // some), and no core file left behind.
+        struct sigaction found {};
+        sigaction(c.signo, nullptr, &found);
         if (c.ignore)
             signal(c.signo, SIG_IGN);
+        else if (c.signo != 0 && found.sa_handler == SIG_IGN)
+            signal(c.signo, SIG_DFL);
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (!dosenv_tty_take(slave_, -1, false))
             _exit(100);
         dosenv_tty_set_sequences("<on>", "<off>");
@@ -156,13 +167,18 @@ TEST_P(WayOut, RestoresTheTerminal) {
     EXPECT_TRUE(same_terminal_settings(now(), before_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exits, WayOut,
-    testing::Values(ExitCase{"exit", 0, false}, ExitCase{"sigint", SIGINT, false},
-                    ExitCase{"sigterm", SIGTERM, false}, ExitCase{"sighup", SIGHUP, false},
-                    ExitCase{"sigquit", SIGQUIT, false}, ExitCase{"sigpipe", SIGPIPE, false},
-                    ExitCase{"ignored_sighup", SIGHUP, true}),
-    [](const auto &p) { return std::string(p.param.name); });
+// exit(), every signal that ends a program, and a few of them ignored.
+std::vector<ExitCase> exit_cases() {
+    std::vector<ExitCase> cases = {{"exit", 0, false}};
+    for (int signo : testkit::ending_signals)
+        cases.push_back({testkit::signal_case_name(signo), signo, false});
+    for (int signo : {SIGHUP, SIGUSR1, SIGALRM})
+        cases.push_back({"ignored_" + testkit::signal_case_name(signo), signo, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, WayOut, testing::ValuesIn(exit_cases()),
+                         [](const auto &p) { return p.param.name; });
 
 // A program in the background process group of its terminal that changes
 // the mode would be stopped by SIGTTOU half way; the layer holds it back.
@@ -237,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, Keystroke,
                                          KeystrokeCase{"f5", "\033[15~", false},
                                          KeystrokeCase{"linux_console_f1", "\033[[A", false},
                                          KeystrokeCase{"alt_x", "\033x", false},
+                                         KeystrokeCase{"alt_up", "\033\033[A", false},
+                                         KeystrokeCase{"unknown_key", "\033[99~", false},
                                          KeystrokeCase{"e_acute", "é", false},
                                          KeystrokeCase{"up_over_a_slow_line", "\033[A", true},
                                          KeystrokeCase{"e_acute_over_a_slow_line", "é", true}),

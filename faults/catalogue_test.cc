@@ -5,13 +5,13 @@
 #include "faults.h"
 #include "str.h"
 #include "terminal.h"
-#include "test/terminal_attach.h"
 
 #include "testkit/private_mount.h"
 #include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <unistd.h>
 
 namespace {
@@ -137,6 +137,29 @@ TEST_F(Catalogue, TheFifthLookupFailsWhenMessage52IsMissing) {
         std::_Exit(0);
     };
     EXPECT_EXIT(load(), testing::ExitedWithCode(1), "^\\(A0003\\) Cannot find message \\(52\\)");
+}
+
+std::jmp_buf after_lookup; // where the exit routine of the next test leaves to
+int ended_with = -1;       // the status it was given
+
+[[noreturn]] void leave_lookup(int status) {
+    ended_with = status;
+    std::longjmp(after_lookup, 1);
+}
+
+// A caller that drives the lookup itself gets the failure back through the
+// exit routine it set, with the status that would have ended FAULTS.
+TEST_F(Catalogue, AFailureEndsThroughTheExitRoutine) {
+    write(numbered(39));
+    faults_set_exit(leave_lookup);
+    bool returned = false;
+    if (setjmp(after_lookup) == 0) {
+        get_string(40);
+        returned = true;
+    }
+    faults_set_exit(nullptr);
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(ended_with, FAULTS_EXIT_CATALOGUE);
 }
 
 } // namespace

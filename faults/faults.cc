@@ -2,9 +2,10 @@
 // FAULTS' run from start to exit and its pager.
 #include "faults.h"
 
-#include "brtools_version.h"
 #include "codepage_text.h"
 #include "dosenv_descriptors.h"
+#include "dosenv_options.h"
+#include "dosenv_output.h"
 #include "dosenv_program_path.h"
 #include "dosenv_reason.h"
 #include "key.h"
@@ -12,6 +13,7 @@
 #include "terminal.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,20 +36,31 @@ MouseRect mouse_ext = {0, 0, 79, 20};
 
 namespace {
 
+[[noreturn]] void exit_program(int status) {
+    std::exit(status);
+}
+
+FaultsExitRoutine exit_routine = exit_program; // how faults_exit ends the run
+
+} // namespace
+
+void faults_set_exit(FaultsExitRoutine routine) {
+    exit_routine = routine != nullptr ? routine : exit_program;
+}
+
+void faults_exit(int status) {
+    exit_routine(status);
+    // A routine that came back ends the program all the same.
+    exit_program(status);
+}
+
+namespace {
+
 constexpr int LINE_READ_SIZE = 180; // one read takes at most 179 characters
 
-char line[200];                      // the report line being shown
-char program_path[PATH_MAX + 1];     // the program's own path, split by pull_out_exename
-char exename[EXENAME_SIZE];          // the program's name without extension
-bool output_closed_at_start = false; // standard output was closed: nothing reached anyone
-int output_failure = 0;              // why writing to standard output first failed (errno)
-
-// Notes why standard output failed, the first time it does, while errno
-// still holds the cause.
-void note_output() {
-    if (output_failure == 0 && std::ferror(stdout))
-        output_failure = errno;
-}
+char line[200];                  // the report line being shown
+char program_path[PATH_MAX + 1]; // the program's own path, split by pull_out_exename
+char exename[EXENAME_SIZE];      // the program's name without extension
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -56,22 +69,10 @@ bool is_blank(char c) {
 // The run's exit status once everything shown has reached standard output:
 // a report that could not be written is a failure, said on standard error.
 int finish(int status) {
-    if (std::fflush(stdout) != 0)
-        note_output();
-    if (output_closed_at_start)
-        output_failure = EBADF;
-    if (output_failure == 0 && !std::ferror(stdout))
-        return status;
-    std::fprintf(stderr, "faults: cannot write the report: %s\n",
-                 std::strerror(output_failure != 0 ? output_failure : EIO));
-    return FAULTS_EXIT_CANNOT_WRITE;
+    return dosenv_output_finish("faults") ? status : FAULTS_EXIT_CANNOT_WRITE;
 }
 
 } // namespace
-
-bool find_program_path(const char *argv0, char *path, std::size_t size) {
-    return dosenv_program_path(argv0, path, size);
-}
 
 bool pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
                       std::size_t dir_size) {
@@ -135,11 +136,9 @@ int openfiles() {
     }
     if (infile == nullptr) {
         std::printf("%s %s", cp_shown(cannot_open_file), infilename);
-        note_output();
+        dosenv_output_note();
         // At a terminal, the report's whole name and why it did not open.
-        dosenv_reason_begin("faults");
-        dosenv_reason_add_name(report_path);
-        dosenv_reason_add(": ");
+        dosenv_reason_begin_file("faults", report_path);
         dosenv_reason_add_error(reason);
         dosenv_reason_tell(true);
         return 0;
@@ -195,14 +194,14 @@ void display_errors() {
                 --linenum;
             error_expected = 0;
         }
-        note_output();
+        dosenv_output_note();
         linenum = static_cast<int16_t>(linenum + 2);
         if (std::strlen(line) > 81)
             ++linenum;
         if (linenum > 19 && !error_expected) {
             linenum = 0;
             std::printf("\n%s", cp_shown(press_any_key));
-            note_output();
+            dosenv_output_note();
             wait_for_key_hit();
             term_clear_screen();
             std::printf("\n");
@@ -219,7 +218,7 @@ void sample_mouse(MousePoint *pt, uint16_t *b1, uint16_t *b2, uint16_t *b3) {
 
 int wait_for_key_hit() {
     std::fflush(stdout);
-    note_output();
+    dosenv_output_note();
     bool quit = false;
     uint16_t button1 = 0, button2 = 0, button3 = 0;
     MousePoint pt;
@@ -262,21 +261,19 @@ int mouse_init(const MouseRect *maxrect) {
 
 int faults_main(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
-    output_closed_at_start = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
+    dosenv_open_standard_descriptors();
     // --version alone, before the terminal is touched; with a mode after it,
     // it is a report's name as it always was.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("faults (%s) %s\n", BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+    if (dosenv_answer_standard_option(argc, argv, "faults", nullptr))
         return finish(0);
-    }
     // What goes to the screen is seen at once: a prompt before its wait.
     if (isatty(1))
         std::setvbuf(stdout, nullptr, _IONBF, 0);
     // Texts from the files are shown, never obeyed, at a terminal.
     cp_use(cp_output_mode());
     mouse_on = static_cast<int16_t>(mouse_init(&mouse_ext));
-    bool whole = find_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "", program_path,
-                                   sizeof program_path);
+    bool whole =
+        dosenv_program_path(argc > 0 ? argv[0] : nullptr, program_path, sizeof program_path);
     whole = pull_out_exename(program_path, exename, sizeof exename, directory, sizeof directory) &&
             whole;
     directory_whole = whole ? 1 : 0;
@@ -292,7 +289,7 @@ int faults_main(int argc, char **argv) {
         display_errors();
         if (linenum > 0) {
             std::printf("\n%s", cp_shown(press_any_key));
-            note_output();
+            dosenv_output_note();
             wait_for_key_hit();
             term_clear_screen();
         }

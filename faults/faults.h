@@ -70,10 +70,6 @@ void get_messages();
 // the result false.
 bool pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
                       std::size_t dir_size);
-// The program's own path: argv[0] when it holds a "/", else the file of that
-// name found along PATH, else argv[0] as it is. False, with path empty,
-// when it does not fit.
-bool find_program_path(const char *argv0, char *path, std::size_t size);
 
 // Opens the report; 1 on success, 0 (after the message) on failure.
 int openfiles();
@@ -94,7 +90,12 @@ int scan_heading(const char *text, int16_t *number, char *word, std::size_t word
 
 int faults_main(int argc, char **argv);
 
-// Ends FAULTS with the status (exit()). It lies in a module of its own,
-// faults_exit.cc, so that a fuzzer can link a faults_exit that hands control
-// back to it instead; the program and its tests use this one.
+// How FAULTS ends from inside a call (a failed catalogue lookup):
+// faults_exit hands the status to the exit routine, which from the start is
+// the one that ends the program (exit()). A tool that drives FAULTS'
+// routines itself, such as a fuzz target, may set one that hands control
+// back to it instead (by longjmp); the routine must not return, since
+// get_string returns only with a found message.
+using FaultsExitRoutine = void (*)(int status);
+void faults_set_exit(FaultsExitRoutine routine);
 [[noreturn]] void faults_exit(int status);

@@ -6,6 +6,7 @@
 #include "test/faults_test_fixtures.h"
 
 #include "brtools_config_dir.h"
+#include "testkit/ending_signals.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -409,7 +411,7 @@ TEST_F(Terminal, NoArgumentShowsNothing) {
 }
 
 struct SignalCase {
-    const char *name;
+    std::string name;
     int signo;       // sent to the program, or 0
     const char *key; // pressed, or null
     friend void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
@@ -429,13 +431,18 @@ TEST_P(Signals, EndTheProgramAndRestoreTheTerminal) {
     expect_exit(128 + signo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exits, Signals,
-                         testing::Values(SignalCase{"ctrl_c", SIGINT, "C-c"},
-                                         SignalCase{"sigterm", SIGTERM, nullptr},
-                                         SignalCase{"sighup", SIGHUP, nullptr},
-                                         SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"},
-                                         SignalCase{"sigpipe", SIGPIPE, nullptr}),
-                         [](const auto &p) { return std::string(p.param.name); });
+// Ctrl-C and Ctrl-\ typed, and every signal that ends a program sent to
+// FAULTS alone.
+std::vector<SignalCase> signal_cases() {
+    std::vector<SignalCase> cases = {{"ctrl_c", SIGINT, "C-c"},
+                                     {"ctrl_backslash", SIGQUIT, "C-\\"}};
+    for (int signo : testkit::ending_signals)
+        cases.push_back({testkit::signal_case_name(signo), signo, nullptr});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, Signals, testing::ValuesIn(signal_cases()),
+                         [](const auto &p) { return p.param.name; });
 
 // Ctrl-Z from a job-control shell, which then waits for a line before it
 // brings FAULTS back with fg.

@@ -8,7 +8,6 @@
 #include "msmouse.h"
 #include "str.h"
 #include "terminal.h"
-#include "test/terminal_attach.h"
 
 #include "testkit/key_wait.h"
 #include "testkit/pty_pair.h"
@@ -17,12 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -31,63 +31,19 @@ namespace {
 
 // ---- file routines
 
-struct OpenCase {
-    const char *name;
-    std::string path; // relative to the scratch directory
-    uint16_t mode;
-    int16_t result; // 0: a handle
-    friend void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class FilOpen : public testing::TestWithParam<OpenCase> {};
-
-TEST_P(FilOpen, HandleOrDosError) {
+// The open itself, with all its codes, is the platform layer's
+// (dosenv_files_test.cc); here, that FAULTS' routine hands its answers on.
+TEST(FilOpen, HandleOrDosError) {
     testkit::ScratchDir dir;
-    dir.write("data.txt", "0123456789");
     dir.write("DOS/INIT.ERR", "from a DOS disk");
-    dir.mkdir("sub");
-    int16_t h = fil_open(dir.at(GetParam().path).c_str(), GetParam().mode);
-    if (GetParam().result == 0) {
-        EXPECT_GE(h, 0);
-        EXPECT_EQ(fil_close(h), 0);
-    } else {
-        EXPECT_EQ(h, GetParam().result);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, FilOpen,
-    testing::Values(OpenCase{"existing", "data.txt", FIL_READ_DENY_NONE, 0},
-                    OpenCase{"read_write", "data.txt", 0x42, 0},
-                    OpenCase{"missing_file", "nope.txt", 0x40, FIL_FILE_NOT_FOUND},
-                    OpenCase{"missing_directory", "nodir/data.txt", 0x40, FIL_PATH_NOT_FOUND},
-                    OpenCase{"file_as_directory", "data.txt/x", 0x40, FIL_PATH_NOT_FOUND},
-                    OpenCase{"a_directory", "sub", 0x40, FIL_ACCESS_DENIED},
-                    OpenCase{"access_mode_3", "data.txt", 0x43, FIL_INVALID_ACCESS},
-                    OpenCase{"access_mode_7", "data.txt", 0x07, FIL_INVALID_ACCESS},
-                    OpenCase{"high_byte_ignored", "data.txt", 0x1240, 0},
-                    OpenCase{"other_case", "DOS/init.err", 0x40, 0},
-                    OpenCase{"other_case_missing", "DOS/init.txt", 0x40, FIL_FILE_NOT_FOUND}),
-    [](const auto &p) { return std::string(p.param.name); });
-
-TEST(FilOpen, AccessDeniedForAFileWeMayNotRead) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may read anything";
-    testkit::ScratchDir dir;
-    std::string path = dir.write("secret", "x");
-    chmod(path.c_str(), 0);
-    EXPECT_EQ(fil_open(path.c_str(), 0x40), FIL_ACCESS_DENIED);
-}
-
-TEST(FilOpen, NoHandleLeft) {
-    testkit::ScratchDir dir;
-    std::string path = dir.write("data.txt", "x");
-    auto open_without_handles = [&path] {
-        rlimit none{0, 0};
-        setrlimit(RLIMIT_NOFILE, &none);
-        std::_Exit(-fil_open(path.c_str(), 0x40));
-    };
-    EXPECT_EXIT(open_without_handles(), testing::ExitedWithCode(4), "");
+    int16_t h = fil_open(dir.at("DOS/init.err").c_str(), FIL_READ_DENY_NONE);
+    EXPECT_GE(h, 0);
+    EXPECT_EQ(fil_close(h), 0);
+    EXPECT_EQ(fil_open(dir.at("nope.txt").c_str(), 0x40), FIL_FILE_NOT_FOUND);
+    EXPECT_EQ(fil_open_failure(), ENOENT);
+    EXPECT_EQ(fil_open(dir.at("nodir/data.txt").c_str(), 0x40), FIL_PATH_NOT_FOUND);
+    EXPECT_EQ(fil_open(dir.at("DOS").c_str(), 0x40), FIL_ACCESS_DENIED);
+    EXPECT_EQ(fil_open_failure(), EISDIR);
 }
 
 TEST(FilReadClose, CountsEndOfFileAndBadHandles) {

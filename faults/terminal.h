@@ -9,15 +9,18 @@
 // kept, and put back on every way out), the keypad sends its application
 // sequences, and mouse reporting is on once asked for.
 //
-// Input is decoded into two queues, one of keys and one of mouse reports: a
-// mouse report never counts as a key, nor a key as a mouse report. The key
-// queue holds 15 keys, as the PC keyboard buffer; keys beyond are dropped.
+// The platform layer splits the input into keys and mouse reports
+// (dosenv_keys.h), with the sequences terminfo gives for the terminal's
+// keys; here they go into two queues, one of keys and one of mouse reports:
+// a mouse report never counts as a key, nor a key as a mouse report. The
+// key queue holds 15 keys, as the PC keyboard buffer; keys beyond are
+// dropped.
 //
 // Everything starts on first use; when standard output is no terminal, or
 // there is no terminal to read from, nothing waits.
 #pragma once
 
-#include "keydecode.h"
+#include "dosenv_key_decode.h"
 
 #include <cstdint>
 
@@ -34,7 +37,7 @@ uint16_t term_take_key();
 // Drops every key in the queue.
 void term_drop_keys();
 // Takes the next mouse report from the queue; false when it is empty.
-bool term_take_mouse(MouseReport *report);
+bool term_take_mouse(DosenvMouseReport *report);
 // Drops every queued mouse report.
 void term_drop_mouse();
 // Drops everything queued, keys, mouse reports and bytes not yet decoded,
@@ -66,3 +69,11 @@ void term_clear_screen();
 
 // Puts the terminal back as it was found. Safe to call more than once.
 void term_restore();
+
+// Which terminal FAULTS uses, for a caller that chooses it (the tests, the
+// fuzz targets): term_attach reads keys from this one (a side of a
+// pseudo-terminal) instead of the standard one, starting afresh;
+// term_detach restores the terminal and forgets it, so that from then on
+// there is none and nothing waits.
+bool term_attach(int fd);
+void term_detach();

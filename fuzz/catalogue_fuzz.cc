@@ -12,7 +12,6 @@
 
 #include "faults.h"
 #include "terminal.h"
-#include "test/terminal_attach.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -40,17 +39,18 @@ void check_field(const char (&field)[TEXT_FIELD_SIZE]) {
     fuzz::check(strnlen(field, TEXT_FIELD_SIZE) < TEXT_FIELD_SIZE, "a display text is not cut");
 }
 
-} // namespace
-
-// In place of the program's exit.
-void faults_exit(int status) {
+// In place of the program's exit: back to the fuzzer.
+[[noreturn]] void leave_lookup(int status) {
     exit_status = status;
     std::longjmp(failed, 1);
 }
 
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = [] {
         fuzz::use_sinks();
+        faults_set_exit(leave_lookup);
         term_detach(); // no terminal: a failure's wait for a key ends at once
         std::string path = fuzz::scratch().path();
         fuzz::check(path.size() < sizeof directory, "the scratch folder's name is too long");

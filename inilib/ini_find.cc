@@ -2,7 +2,7 @@
 // Finding a file of one kind: its name, whether it opens, and whether its
 // header is of that kind. A finder never leaves its file open.
 #include "dos_files.h"
-#include "inilib.h"
+#include "ini_internal.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Names of the library: the program directory and joined file names, each at
 // most 65 characters.
 #include "dos_files.h"
-#include "inilib.h"
+#include "ini_internal.h"
 
 #include <cstring>
 

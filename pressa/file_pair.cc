@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "file_pair.h"
 
-#include "progress.h"
+#include "dosenv_signals.h"
 
 #include <cerrno>
 #include <climits>
@@ -25,7 +25,6 @@ enum class Way {
     Through, // a device, a FIFO or an open descriptor, written as it is
 };
 
-constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 constexpr int MOST_LINKS_FOLLOWED = 40; // as the kernel's own limit
 constexpr int TEMP_ATTEMPTS = 100;
 constexpr std::size_t TEMP_SUFFIX = 6; // random letters after ".NAME."
@@ -43,41 +42,17 @@ char temp_name[PATH_MAX];          // the temporary file, while temp_exists
 volatile sig_atomic_t temp_exists; // temp_name is ours to remove
 volatile sig_atomic_t cut_fd = -1; // an output written in place, to cut on a signal
 
-// Runs from the signal itself: only async-signal-safe calls.
-void on_fatal_signal(int signo) {
+// The cleanup when a signal ends the run: runs from the signal itself, so
+// only async-signal-safe calls. Creating, renaming and removing the
+// temporary file happen with the signals held, so that this always knows
+// whether the file exists.
+void remove_unfinished_output() {
     if (temp_exists)
         unlink(temp_name);
     if (cut_fd >= 0) {
         int ignored = ftruncate(cut_fd, 0);
         (void)ignored;
     }
-    progress_erase();
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signo, &fallback, nullptr);
-    // Delivered as soon as the handler returns, with the default action, so
-    // that the shell sees the program end by this signal.
-    raise(signo);
-}
-
-sigset_t fatal_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signo : FATAL_SIGNALS)
-        sigaddset(&set, signo);
-    return set;
-}
-
-// Creating, renaming and removing the temporary file happen with the signals
-// held, so that the handler always knows whether the file exists.
-void hold_signals(sigset_t *previous) {
-    sigset_t set = fatal_set();
-    sigprocmask(SIG_BLOCK, &set, previous);
-}
-
-void release_signals(const sigset_t *previous) {
-    sigprocmask(SIG_SETMASK, previous, nullptr);
 }
 
 bool fail_with(int error) {
@@ -310,7 +285,7 @@ bool form_temp_name() {
 int create_temp() {
     int fd = -1;
     sigset_t previous;
-    hold_signals(&previous);
+    dosenv_signals_hold(&previous);
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
         if (!form_temp_name()) {
             errno = ENAMETOOLONG;
@@ -325,7 +300,7 @@ int create_temp() {
             break;
     }
     int saved = errno;
-    release_signals(&previous);
+    dosenv_signals_release(&previous);
     errno = saved;
     // Created no wider than the input's bits (the umask may narrow them);
     // now exactly those bits, as the input had them.
@@ -336,11 +311,11 @@ int create_temp() {
 
 void remove_temp() {
     sigset_t previous;
-    hold_signals(&previous);
+    dosenv_signals_hold(&previous);
     if (temp_exists)
         unlink(temp_name);
     temp_exists = 0;
-    release_signals(&previous);
+    dosenv_signals_release(&previous);
 }
 
 int write_in_place() {
@@ -364,15 +339,7 @@ int file_error() {
 }
 
 void guard_run_against_signals() {
-    for (int signo : FATAL_SIGNALS) {
-        struct sigaction old {};
-        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-            continue; // started under nohup or in the background: keep it so
-        struct sigaction on {};
-        on.sa_handler = on_fatal_signal;
-        sigfillset(&on.sa_mask);
-        sigaction(signo, &on, nullptr);
-    }
+    dosenv_signals_add_cleanup(remove_unfinished_output);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -469,13 +436,13 @@ bool output_commit() {
     if (way == Way::Replace) {
         if (ok) {
             sigset_t previous;
-            hold_signals(&previous);
+            dosenv_signals_hold(&previous);
             ok = rename(temp_name, target) == 0;
             if (ok)
                 temp_exists = 0;
             else
                 error_code = errno;
-            release_signals(&previous);
+            dosenv_signals_release(&previous);
         }
         if (!ok)
             remove_temp();
@@ -508,20 +475,4 @@ void output_abandon() {
     if (way == Way::Replace)
         remove_temp();
     way = Way::None;
-}
-
-bool write_all(int fd, const unsigned char *bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
 }

@@ -13,16 +13,14 @@
 // - an existing file with more than one hard link, or in a directory where
 //   no file may be created: truncated and written in place, and cut to
 //   length 0 when the run fails, so that it cannot pass for a stream.
-// When a run fails, or ends by SIGINT, SIGTERM, SIGHUP or SIGPIPE, the
-// temporary file is removed, so that the output's name keeps the file it had
-// or stays absent.
+// When a run fails, or a signal ends it, the temporary file is removed, so
+// that the output's name keeps the file it had or stays absent.
 //
 // The output is never the input: the same name, a hard or a symbolic link to
 // it, or a descriptor that leads to it is refused before anything is written.
 // Every function that fails leaves the system's reason in file_error().
 #pragma once
 
-#include <cstddef>
 #include <sys/stat.h>
 
 // file_error() after a refusal of an output that is the input itself.
@@ -32,10 +30,10 @@ constexpr int FILE_IS_THE_INPUT = -1;
 // or FILE_IS_THE_INPUT.
 int file_error();
 
-// Sets up the one handler of SIGINT, SIGTERM, SIGHUP and SIGPIPE: it removes
-// an unfinished output, erases the progress line and ends the program by the
-// same signal. A signal that the run was started ignoring stays ignored.
-// SIGXFSZ is ignored, so that a file-size limit shows as a failed write.
+// Adds the removal of an unfinished output (the temporary file removed, an
+// output written in place cut to length 0) to what the platform layer's one
+// handler does before a signal ends the program (dosenv_signals.h). SIGXFSZ
+// is ignored, so that a file-size limit shows as a failed write.
 void guard_run_against_signals();
 
 // Opens the input read-only; -1 when it cannot be opened. A directory counts
@@ -63,7 +61,3 @@ bool output_commit();
 // Ends a run that failed: removes the temporary file, or cuts an output
 // written in place to length 0, and closes it.
 void output_abandon();
-
-// Writes the whole block, retrying short writes; false on a failed write,
-// with the reason in errno.
-bool write_all(int fd, const unsigned char *bytes, std::size_t count);

@@ -6,6 +6,7 @@
 // and pointed at links, devices, FIFOs and descriptors.
 #include "lzw_test_support.h"
 
+#include "testkit/ending_signals.h"
 #include "testkit/ordinary_user.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -48,17 +49,21 @@ struct stat stat_of(const std::string &path) {
     return info;
 }
 
-// Waits until a temporary file beside out_name holds some bytes: the run has
-// written some of its output.
-bool partial_output_appears(const std::string &dir, const std::string &out_name) {
+// Waits until the run has written some of its output: a temporary file
+// beside out_name holds some bytes, or, written in place, out_name has grown
+// past what it held before.
+bool partial_output_appears(const std::string &dir, const std::string &out_name,
+                            off_t in_place_from = -1) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::string prefix = "." + out_name + ".";
+        std::string prefix = in_place_from >= 0 ? out_name : "." + out_name + ".";
         for (const auto &name : names_in(dir)) {
             std::string path = dir;
             path.append("/").append(name);
             struct stat info {};
-            if (name.rfind(prefix, 0) == 0 && stat(path.c_str(), &info) == 0 && info.st_size > 0)
+            bool ours = in_place_from >= 0 ? name == out_name : name.rfind(prefix, 0) == 0;
+            if (ours && stat(path.c_str(), &info) == 0 &&
+                info.st_size > (in_place_from >= 0 ? in_place_from : 0))
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -84,21 +89,46 @@ std::string damaged_at_the_end() {
     return s;
 }
 
+// Where the output of a run that a signal ends goes.
+enum class Output {
+    New,      // nothing of its name before
+    Existing, // an earlier file of its name, replaced at the end
+    InPlace,  // an earlier file with a second hard link, written in place
+};
+
 struct SignalCase {
-    const char *name;
+    std::string name;
     int signo;
-    bool unpacking;      // unpressa on a stream, else pressa on data
-    bool output_existed; // an earlier file of the output's name
+    bool unpacking; // unpressa on a stream, else pressa on data
+    Output output;
     friend void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
 };
+
+// Every signal of the list, for both programs and every kind of output.
+std::vector<SignalCase> signal_cases() {
+    std::vector<SignalCase> cases;
+    const std::pair<Output, const char *> outputs[] = {
+        {Output::New, "new"}, {Output::Existing, "existing"}, {Output::InPlace, "in_place"}};
+    for (int signo : testkit::ending_signals)
+        for (bool unpacking : {false, true})
+            for (const auto &[output, output_name] : outputs)
+                cases.push_back({std::string(unpacking ? "unpressa_" : "pressa_") +
+                                     testkit::signal_case_name(signo) + "_" + output_name,
+                                 signo, unpacking, output});
+    return cases;
+}
 
 class StoppedBySignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
     const SignalCase &c = GetParam();
+    const std::string earlier = "earlier contents";
     testkit::ScratchDir dir, logs;
-    if (c.output_existed)
-        dir.write("out", "earlier contents");
+    if (c.output != Output::New)
+        dir.write("out", earlier);
+    if (c.output == Output::InPlace) {
+        ASSERT_EQ(link(dir.at("out").c_str(), dir.at("other").c_str()), 0);
+    }
     auto before = names_in(dir.path());
 
     Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"}, {.cwd = dir.path()},
@@ -106,42 +136,51 @@ TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
     // Everything but the last bytes, and the input kept open: the run waits.
     const std::string &input = c.unpacking ? sample_stream() : sample_data();
     ASSERT_TRUE(child.feed(input.substr(0, input.size() - 10)));
-    ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
+    off_t in_place_from = c.output == Output::InPlace ? static_cast<off_t>(earlier.size()) : -1;
+    ASSERT_TRUE(partial_output_appears(dir.path(), "out", in_place_from))
+        << read_file(logs.at("log"));
     child.send(c.signo);
     int status = child.wait();
 
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), c.signo);
-    EXPECT_EQ(names_in(dir.path()), before);
-    if (c.output_existed) {
-        EXPECT_EQ(read_file(dir.at("out")), "earlier contents");
+    EXPECT_EQ(names_in(dir.path()), before) << "no temporary file left";
+    if (c.output == Output::Existing) {
+        EXPECT_EQ(read_file(dir.at("out")), earlier);
+    }
+    if (c.output == Output::InPlace) {
+        EXPECT_EQ(read_file(dir.at("out")), "") << "a cut stream must not pass for a whole one";
+        EXPECT_EQ(stat_of(dir.at("other")).st_ino, stat_of(dir.at("out")).st_ino);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal,
-                         testing::Values(SignalCase{"pressa_int_new", SIGINT, false, false},
-                                         SignalCase{"pressa_term_existing", SIGTERM, false, true},
-                                         SignalCase{"pressa_hup_new", SIGHUP, false, false},
-                                         SignalCase{"pressa_pipe_existing", SIGPIPE, false, true},
-                                         SignalCase{"unpressa_int_existing", SIGINT, true, true},
-                                         SignalCase{"unpressa_term_new", SIGTERM, true, false},
-                                         SignalCase{"unpressa_hup_existing", SIGHUP, true, true},
-                                         SignalCase{"unpressa_pipe_new", SIGPIPE, true, false}),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal, testing::ValuesIn(signal_cases()),
+                         [](const auto &p) { return p.param.name; });
 
-TEST(StoppedBySignal, AnIgnoredHangupStaysIgnored) {
-    // nohup starts a run with SIGHUP ignored: it must then run to its end.
-    testkit::ScratchDir dir, logs;
-    Child child(pressa, {"/dev/stdin", "out"}, {.cwd = dir.path(), .hangup_ignored = true},
-                logs.at("log"), true);
-    ASSERT_TRUE(child.feed(sample_data().substr(0, 300000)));
-    ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
-    child.send(SIGHUP);
-    ASSERT_TRUE(child.feed(sample_data().substr(300000)));
-    child.close_input();
-    EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
-    EXPECT_TRUE(read_file(dir.at("out")) == sample_stream());
+class IgnoredAtStart : public testing::TestWithParam<int> {};
+
+// nohup starts a run with SIGHUP ignored, a shell's background job SIGINT
+// and SIGQUIT: such a run goes on to its end.
+TEST_P(IgnoredAtStart, StaysIgnored) {
+    for (bool unpacking : {false, true}) {
+        SCOPED_TRACE(unpacking ? "unpressa" : "pressa");
+        testkit::ScratchDir dir, logs;
+        const std::string &input = unpacking ? sample_stream() : sample_data();
+        Child child(unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
+                    {.cwd = dir.path(), .ignored_signal = GetParam()}, logs.at("log"), true);
+        ASSERT_TRUE(child.feed(input.substr(0, input.size() / 2)));
+        ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
+        child.send(GetParam());
+        ASSERT_TRUE(child.feed(input.substr(input.size() / 2)));
+        child.close_input();
+        EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
+        EXPECT_TRUE(read_file(dir.at("out")) == (unpacking ? sample_data() : sample_stream()));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, IgnoredAtStart,
+                         testing::ValuesIn(testkit::ending_signals),
+                         [](const auto &p) { return testkit::signal_case_name(p.param); });
 
 struct FailureCase {
     const char *name;

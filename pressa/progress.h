@@ -5,7 +5,8 @@
 // lasted more than a second; then the line (bytes done, the share of the
 // input when its size is known, the ratio so far, the rate) is redrawn a few
 // times a second, cut to the terminal's width so that it never wraps, and
-// erased by progress_end, or by progress_erase when a signal ends the run.
+// erased by progress_end, or when a signal ends the run (progress_start adds
+// progress_erase to the platform layer's cleanup, dosenv_signals.h).
 // Scripts, pipes and logs see nothing.
 #pragma once
 

@@ -105,17 +105,18 @@ void TellFileNotOpened(const char *name, std::int16_t result) {
     if (result == INI_READ_FAILED)
         dosenv_reason_add("its 56-byte header cannot be read");
     else
-        dosenv_reason_add_error(IniLibrary.oneFileError);
+        dosenv_reason_add_error(GetIniOpenAttempts().oneFileError);
     dosenv_reason_tell(true);
 }
 
 void TellNoInstallation(const char *programDirectory, const char *configDirectory) {
     if (!dosenv_reason_wanted())
         return;
-    const IniAttempt &network = IniLibrary.networkAttempt;
-    const IniAttempt &user = IniLibrary.userAttempt;
-    const IniAttempt &single = IniLibrary.singleAttempt;
-    const char *used = IniLibrary.programDirectory;
+    const IniOpenAttempts tried = GetIniOpenAttempts();
+    const IniAttempt &network = tried.network;
+    const IniAttempt &user = tried.user;
+    const IniAttempt &single = tried.single;
+    const char *used = tried.directory;
 
     dosenv_reason_begin(PROGRAM);
     dosenv_reason_add("no installation: ");

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 extern std::int16_t MessageCount; // messages since the last wait
-extern int PrintFailure; // why writing to standard output first failed (errno); 0: it has not
 
 // Prints the message to standard output like printf, after the wait when
 // this message is the 24th; the count of characters written.

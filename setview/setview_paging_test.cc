@@ -3,6 +3,8 @@
 // before every 24th message, one keystroke per wait whatever bytes the key
 // sends, and the terminal's settings as they were after the run, also when
 // the program is interrupted during a wait.
+#include "test/installation_fixture.h"
+#include "testkit/ending_signals.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,26 +26,22 @@ bool shows(testkit::TmuxTerminal &t, const std::string &text) {
     return t.screen().find(text) != std::string::npos;
 }
 
-class Paging : public testing::Test {
+// setview's installation ("inst/", with setview linked into it, and
+// "work/"), here run at a terminal.
+class Paging : public setview_test::Installation {
   protected:
     void SetUp() override {
-        dir.mkdir("inst");
-        dir.mkdir("work");
-        program = dir.at("inst/setview");
-        ASSERT_EQ(symlink(SETVIEW_EXE, program.c_str()), 0);
+        Installation::SetUp();
         // 53 messages of the fixed part, then 4 for each of five fonts: the
         // 72nd message is the fifth font's ShortName.
         Description d = testkit::ini::describe(Kind::SingleUser);
         for (int i = 1; i <= 5; ++i)
             d.fonts.push_back({static_cast<std::uint16_t>(i), "Font0" + std::to_string(i),
                                "SHORT0" + std::to_string(i), 0});
-        testkit::ini::write(dir.at("work/f.ini"), d);
-        testkit::ini::write(dir.at("inst/BRSINGLE.INI"), d);
+        put("work/f.ini", d);
+        put("inst/BRSINGLE.INI", d);
     }
     testkit::TerminalOptions options() { return {.cwd = dir.at("work")}; }
-
-    testkit::ScratchDir dir;
-    std::string program;
 };
 
 TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
@@ -143,7 +142,7 @@ TEST_F(Paging, UnderAPagerTheTerminalIsLeftAsItWas) {
 }
 
 struct StopCase {
-    const char *name;
+    std::string name;
     std::function<void(testkit::TmuxTerminal &)> stop;
     int exit_status;
     // Ctrl-C interrupts the whole foreground job. A non-interactive shell
@@ -169,19 +168,19 @@ TEST_P(Interrupted, DuringAWaitTheTerminalIsRestored) {
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Setview, Interrupted,
-    testing::Values(StopCase{"ctrl_c", [](auto &terminal) { terminal.press("C-c"); }, 128 + SIGINT,
-                             true},
-                    StopCase{"sigterm", [](auto &terminal) { terminal.signal_program(SIGTERM); },
-                             128 + SIGTERM, false},
-                    StopCase{"sighup", [](auto &terminal) { terminal.signal_program(SIGHUP); },
-                             128 + SIGHUP, false},
-                    StopCase{"sigquit", [](auto &terminal) { terminal.signal_program(SIGQUIT); },
-                             128 + SIGQUIT, false},
-                    StopCase{"sigpipe", [](auto &terminal) { terminal.signal_program(SIGPIPE); },
-                             128 + SIGPIPE, false}),
-    [](const auto &p) { return std::string(p.param.name); });
+// Ctrl-C typed, and every signal that ends a program sent to setview alone.
+std::vector<StopCase> stop_cases() {
+    std::vector<StopCase> cases = {
+        {"ctrl_c", [](auto &terminal) { terminal.press("C-c"); }, 128 + SIGINT, true}};
+    for (int signo : testkit::ending_signals)
+        cases.push_back({testkit::signal_case_name(signo),
+                         [signo](auto &terminal) { terminal.signal_program(signo); }, 128 + signo,
+                         false});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Setview, Interrupted, testing::ValuesIn(stop_cases()),
+                         [](const auto &p) { return p.param.name; });
 
 // Ctrl-Z during a wait, from a job-control shell that then waits for a line
 // before it brings setview back with fg: stopped, the terminal is as it was;

@@ -100,11 +100,14 @@ pid_t start_program(const std::string &program, const std::vector<std::string> &
     default_action.sa_handler = SIG_DFL;
     for (int signo = 1; signo < NSIG; ++signo)
         sigaction(signo, &default_action, nullptr);
-    if (options.hangup_ignored)
-        signal(SIGHUP, SIG_IGN);
+    if (options.ignored_signal != 0)
+        signal(options.ignored_signal, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A program that a signal ends leaves no core file in the test's folders.
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     if (options.file_size_limit != RLIM_INFINITY) {
         rlimit limit{options.file_size_limit, options.file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);

@@ -28,7 +28,7 @@ struct RunOptions {
     int timeout_seconds = 120;              // the program is killed past this
     rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE
     int umask_bits = -1;                    // -1: the test's own
-    bool hangup_ignored = false;            // started as nohup starts it
+    int ignored_signal = 0; // started ignoring it, as nohup starts a run with SIGHUP
     PrivateMounts mounts;                   // none: the test's own namespace
 };
 

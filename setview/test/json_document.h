@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: ISC
 // For the tests of setview -json: its documents read with Python's json
-// module (json_leaves.py), and the report that setview prints for the same
-// file and arguments, rebuilt from nothing but a document. A test that
-// compares that rebuilt report with the real one byte for byte checks every
-// value of the document against what the report shows.
+// module (json_leaves.py), value by value.
 #pragma once
 
 #include <cstddef>
@@ -55,17 +52,6 @@ class Document {
 
 // The documents in the files, read with Python's json module, in order.
 std::vector<Document> read_documents(const std::vector<std::string> &files);
-
-// How the report of the same file was asked for.
-struct ReportRun {
-    bool usage = false;     // started with no arguments at all
-    bool user_info = false; // -info
-    int code_page = 437;    // what the texts were converted from
-};
-
-// The report that setview prints, rebuilt from the document of the same
-// run with -json.
-std::string report_from(Document &document, const ReportRun &run);
 
 std::string from_hex(const std::string &hex);
 

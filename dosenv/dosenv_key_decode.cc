@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: ISC
-#include "keydecode.h"
+#include "dosenv_key_decode.h"
 
 #include <cstring>
 #include <iconv.h>
@@ -16,17 +16,20 @@ struct Fallback {
 // What xterm and its kin send in either cursor-key mode, the rxvt and
 // VT220 forms of the editing keys, and the Linux console's F1 to F5.
 const Fallback fallbacks[] = {
-    {"\033OP", 0x3B00},    {"\033OQ", 0x3C00},    {"\033OR", 0x3D00},    {"\033OS", 0x3E00},
-    {"\033[11~", 0x3B00},  {"\033[12~", 0x3C00},  {"\033[13~", 0x3D00},  {"\033[14~", 0x3E00},
-    {"\033[15~", 0x3F00},  {"\033[17~", 0x4000},  {"\033[18~", 0x4100},  {"\033[19~", 0x4200},
-    {"\033[20~", 0x4300},  {"\033[21~", 0x4400},  {"\033[23~", 0x8500},  {"\033[24~", 0x8600},
-    {"\033[[A", 0x3B00},   {"\033[[B", 0x3C00},   {"\033[[C", 0x3D00},   {"\033[[D", 0x3E00},
-    {"\033[[E", 0x3F00},   {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033[C", KEY_RIGHT},
-    {"\033[D", KEY_LEFT},  {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN},  {"\033OC", KEY_RIGHT},
-    {"\033OD", KEY_LEFT},  {"\033[H", KEY_HOME},  {"\033OH", KEY_HOME},  {"\033[1~", KEY_HOME},
-    {"\033[7~", KEY_HOME}, {"\033[F", KEY_END},   {"\033OF", KEY_END},   {"\033[4~", KEY_END},
-    {"\033[8~", KEY_END},  {"\033[5~", KEY_PGUP}, {"\033[6~", KEY_PGDN}, {"\033[2~", KEY_INS},
-    {"\033[3~", KEY_DEL},  {"\033OM", KEY_ENTER},
+    {"\033OP", 0x3B00},           {"\033OQ", 0x3C00},           {"\033OR", 0x3D00},
+    {"\033OS", 0x3E00},           {"\033[11~", 0x3B00},         {"\033[12~", 0x3C00},
+    {"\033[13~", 0x3D00},         {"\033[14~", 0x3E00},         {"\033[15~", 0x3F00},
+    {"\033[17~", 0x4000},         {"\033[18~", 0x4100},         {"\033[19~", 0x4200},
+    {"\033[20~", 0x4300},         {"\033[21~", 0x4400},         {"\033[23~", 0x8500},
+    {"\033[24~", 0x8600},         {"\033[[A", 0x3B00},          {"\033[[B", 0x3C00},
+    {"\033[[C", 0x3D00},          {"\033[[D", 0x3E00},          {"\033[[E", 0x3F00},
+    {"\033[A", DOSENV_KEY_UP},    {"\033[B", DOSENV_KEY_DOWN},  {"\033[C", DOSENV_KEY_RIGHT},
+    {"\033[D", DOSENV_KEY_LEFT},  {"\033OA", DOSENV_KEY_UP},    {"\033OB", DOSENV_KEY_DOWN},
+    {"\033OC", DOSENV_KEY_RIGHT}, {"\033OD", DOSENV_KEY_LEFT},  {"\033[H", DOSENV_KEY_HOME},
+    {"\033OH", DOSENV_KEY_HOME},  {"\033[1~", DOSENV_KEY_HOME}, {"\033[7~", DOSENV_KEY_HOME},
+    {"\033[F", DOSENV_KEY_END},   {"\033OF", DOSENV_KEY_END},   {"\033[4~", DOSENV_KEY_END},
+    {"\033[8~", DOSENV_KEY_END},  {"\033[5~", DOSENV_KEY_PGUP}, {"\033[6~", DOSENV_KEY_PGDN},
+    {"\033[2~", DOSENV_KEY_INS},  {"\033[3~", DOSENV_KEY_DEL},  {"\033OM", DOSENV_KEY_ENTER},
 };
 
 bool is_mouse_prefix(const char *s, std::size_t n) {
@@ -36,9 +39,9 @@ bool is_mouse_prefix(const char *s, std::size_t n) {
 // The value of a key that sent one byte.
 uint16_t byte_key(unsigned char c) {
     if (c == 0x7F)
-        return KEY_BACKSPACE;
+        return DOSENV_KEY_BACKSPACE;
     if (c == 0)
-        return KEY_CTRL_2;
+        return DOSENV_KEY_CTRL_2;
     return c;
 }
 
@@ -74,8 +77,8 @@ std::size_t utf8_length(unsigned char c) {
 }
 
 std::size_t decode_plain(const unsigned char *bytes, std::size_t length, bool settle,
-                         InputEvent *event) {
-    event->kind = INPUT_KEY;
+                         DosenvInputEvent *event) {
+    event->kind = DOSENV_EVENT_KEY;
     std::size_t n = utf8_length(bytes[0]);
     if (n > 1) {
         std::size_t have = 1;
@@ -93,9 +96,9 @@ std::size_t decode_plain(const unsigned char *bytes, std::size_t length, bool se
 }
 
 // The key of a sequence in the table, 0 when it is not there.
-uint16_t table_key(const KeyTable *table, const unsigned char *bytes, std::size_t length) {
+uint16_t table_key(const DosenvKeyTable *table, const unsigned char *bytes, std::size_t length) {
     for (int i = 0; i < table->count; ++i) {
-        const KeySequence &e = table->entries[i];
+        const DosenvKeySequence &e = table->entries[i];
         if (e.length == length && std::memcmp(e.bytes, bytes, length) == 0)
             return e.key;
     }
@@ -118,52 +121,54 @@ bool read_number(const unsigned char *bytes, std::size_t end, std::size_t *pos, 
 
 // The SGR report ESC [ < b ; x ; y M (press) or m (release); last is the
 // index of the final byte.
-void decode_sgr_mouse(const unsigned char *bytes, std::size_t last, InputEvent *event) {
+void decode_sgr_mouse(const unsigned char *bytes, std::size_t last, DosenvInputEvent *event) {
     std::size_t pos = 3;
     int b = 0, x = 0, y = 0;
     bool ok = read_number(bytes, last, &pos, &b) && pos < last && bytes[pos++] == ';' &&
               read_number(bytes, last, &pos, &x) && pos < last && bytes[pos++] == ';' &&
               read_number(bytes, last, &pos, &y) && pos == last;
     if (!ok) {
-        event->kind = INPUT_DROPPED;
+        event->kind = DOSENV_EVENT_UNKNOWN;
         return;
     }
-    event->kind = INPUT_MOUSE;
+    event->kind = DOSENV_EVENT_MOUSE;
     event->mouse.column = x;
     event->mouse.row = y;
-    static const uint16_t buttons[4] = {MOUSE_LEFT, MOUSE_MIDDLE, MOUSE_RIGHT, 0};
+    static const uint16_t buttons[4] = {DOSENV_MOUSE_LEFT, DOSENV_MOUSE_MIDDLE, DOSENV_MOUSE_RIGHT,
+                                        0};
     event->mouse.button = buttons[b & 3];
     if ((b & (32 | 64 | 128)) != 0 || event->mouse.button == 0)
-        event->mouse.action = MOUSE_MOVE;
+        event->mouse.action = DOSENV_MOUSE_MOVE;
     else
-        event->mouse.action = bytes[last] == 'M' ? MOUSE_PRESS : MOUSE_RELEASE;
+        event->mouse.action = bytes[last] == 'M' ? DOSENV_MOUSE_PRESS : DOSENV_MOUSE_RELEASE;
 }
 
 // The old report ESC [ M b x y, each byte 32 more than its value; button 3
 // is the release of whichever button was down.
-void decode_old_mouse(const unsigned char *bytes, InputEvent *event) {
+void decode_old_mouse(const unsigned char *bytes, DosenvInputEvent *event) {
     int b = bytes[3] - 32;
-    event->kind = INPUT_MOUSE;
+    event->kind = DOSENV_EVENT_MOUSE;
     event->mouse.column = bytes[4] - 32;
     event->mouse.row = bytes[5] - 32;
-    static const uint16_t buttons[4] = {MOUSE_LEFT, MOUSE_MIDDLE, MOUSE_RIGHT,
-                                        MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE};
+    static const uint16_t buttons[4] = {DOSENV_MOUSE_LEFT, DOSENV_MOUSE_MIDDLE, DOSENV_MOUSE_RIGHT,
+                                        DOSENV_MOUSE_LEFT | DOSENV_MOUSE_RIGHT |
+                                            DOSENV_MOUSE_MIDDLE};
     event->mouse.button = buttons[b & 3];
     if ((b & (32 | 64 | 128)) != 0)
-        event->mouse.action = MOUSE_MOVE;
+        event->mouse.action = DOSENV_MOUSE_MOVE;
     else
-        event->mouse.action = (b & 3) == 3 ? MOUSE_RELEASE : MOUSE_PRESS;
+        event->mouse.action = (b & 3) == 3 ? DOSENV_MOUSE_RELEASE : DOSENV_MOUSE_PRESS;
 }
 
 // A modified key (ESC [ 1 ; 5 A, ESC [ 15 ; 2 ~, ESC O 2 P) is taken for the
 // key without its modifiers.
-uint16_t unmodified_key(const KeyTable *table, const unsigned char *bytes, std::size_t last) {
-    unsigned char plain[KEY_SEQUENCE_MAX + 1];
+uint16_t unmodified_key(const DosenvKeyTable *table, const unsigned char *bytes, std::size_t last) {
+    unsigned char plain[DOSENV_KEY_SEQUENCE_MAX + 1];
     std::size_t n = 0;
     plain[n++] = ESC;
     plain[n++] = bytes[1];
     std::size_t pos = 2;
-    while (pos < last && bytes[pos] >= '0' && bytes[pos] <= '9' && n < KEY_SEQUENCE_MAX - 1)
+    while (pos < last && bytes[pos] >= '0' && bytes[pos] <= '9' && n < DOSENV_KEY_SEQUENCE_MAX - 1)
         plain[n++] = bytes[pos++];
     plain[n++] = bytes[last];
     uint16_t key = table_key(table, plain, n);
@@ -180,8 +185,8 @@ uint16_t unmodified_key(const KeyTable *table, const unsigned char *bytes, std::
 }
 
 // ESC [ or ESC O and what follows: a control sequence up to its final byte.
-std::size_t decode_sequence(const KeyTable *table, const unsigned char *bytes, std::size_t length,
-                            bool settle, InputEvent *event) {
+std::size_t decode_sequence(const DosenvKeyTable *table, const unsigned char *bytes,
+                            std::size_t length, bool settle, DosenvInputEvent *event) {
     std::size_t pos = 2;
     if (bytes[1] == '[' && length > 2 && bytes[2] == 'M') {
         if (length >= 6) {
@@ -200,7 +205,7 @@ std::size_t decode_sequence(const KeyTable *table, const unsigned char *bytes, s
                 return pos + 1;
             }
             uint16_t key = unmodified_key(table, bytes, pos);
-            event->kind = key != 0 ? INPUT_KEY : INPUT_DROPPED;
+            event->kind = key != 0 ? DOSENV_EVENT_KEY : DOSENV_EVENT_UNKNOWN;
             event->key = key;
             return pos + 1;
         }
@@ -208,32 +213,32 @@ std::size_t decode_sequence(const KeyTable *table, const unsigned char *bytes, s
     if (pos == length && !settle)
         return 0;
     // Broken off, or not a sequence at all: the ESC was the Escape key.
-    event->kind = INPUT_KEY;
-    event->key = KEY_ESC;
+    event->kind = DOSENV_EVENT_KEY;
+    event->key = DOSENV_KEY_ESC;
     return 1;
 }
 
 } // namespace
 
-void key_table_add(KeyTable *table, const char *sequence, uint16_t key) {
-    if (sequence == nullptr || table->count == KEY_TABLE_SIZE)
+void dosenv_key_table_add(DosenvKeyTable *table, const char *sequence, uint16_t key) {
+    if (sequence == nullptr || table->count == DOSENV_KEY_TABLE_SIZE)
         return;
     std::size_t n = std::strlen(sequence);
-    if (n == 0 || n > KEY_SEQUENCE_MAX || is_mouse_prefix(sequence, n))
+    if (n == 0 || n > DOSENV_KEY_SEQUENCE_MAX || is_mouse_prefix(sequence, n))
         return;
-    KeySequence &e = table->entries[table->count++];
+    DosenvKeySequence &e = table->entries[table->count++];
     std::memcpy(e.bytes, sequence, n + 1);
     e.length = n;
     e.key = key;
 }
 
-void key_table_add_fallbacks(KeyTable *table) {
+void dosenv_key_table_add_fallbacks(DosenvKeyTable *table) {
     for (const Fallback &f : fallbacks)
-        key_table_add(table, f.sequence, f.key);
+        dosenv_key_table_add(table, f.sequence, f.key);
 }
 
-std::size_t decode_input(const KeyTable *table, const unsigned char *bytes, std::size_t length,
-                         bool settle, InputEvent *event) {
+std::size_t dosenv_key_decode(const DosenvKeyTable *table, const unsigned char *bytes,
+                              std::size_t length, bool settle, DosenvInputEvent *event) {
     if (length == 0)
         return 0;
     // The longest known sequence the bytes begin with, unless they may still
@@ -242,7 +247,7 @@ std::size_t decode_input(const KeyTable *table, const unsigned char *bytes, std:
     uint16_t best_key = 0;
     bool may_grow = false;
     for (int i = 0; i < table->count; ++i) {
-        const KeySequence &e = table->entries[i];
+        const DosenvKeySequence &e = table->entries[i];
         if (e.length <= length) {
             if (e.length > best && std::memcmp(e.bytes, bytes, e.length) == 0) {
                 best = e.length;
@@ -255,7 +260,7 @@ std::size_t decode_input(const KeyTable *table, const unsigned char *bytes, std:
     if (may_grow && !settle)
         return 0;
     if (best > 0) {
-        event->kind = INPUT_KEY;
+        event->kind = DOSENV_EVENT_KEY;
         event->key = best_key;
         return best;
     }
@@ -264,13 +269,13 @@ std::size_t decode_input(const KeyTable *table, const unsigned char *bytes, std:
     if (length == 1) {
         if (!settle)
             return 0;
-        event->kind = INPUT_KEY;
-        event->key = KEY_ESC;
+        event->kind = DOSENV_EVENT_KEY;
+        event->key = DOSENV_KEY_ESC;
         return 1;
     }
     if (bytes[1] == '[' || bytes[1] == 'O')
         return decode_sequence(table, bytes, length, settle, event);
-    event->kind = INPUT_KEY;
-    event->key = KEY_ESC;
+    event->kind = DOSENV_EVENT_KEY;
+    event->key = DOSENV_KEY_ESC;
     return 1;
 }

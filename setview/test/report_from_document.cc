@@ -1,143 +1,18 @@
 // SPDX-License-Identifier: ISC
-#include "json_test_support.h"
+#include "report_from_document.h"
 
-#include "testkit/codepage_oracle.h"
-#include "testkit/process.h"
+#include "usage_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 
 namespace setview_json {
 
-std::string from_hex(const std::string &hex) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
-    return bytes;
-}
-
-void Document::add(const std::string &path, Leaf leaf) {
-    leaves_[path] = std::move(leaf);
-    order_.push_back(path);
-}
-
-std::vector<std::string> Document::keys(const std::string &path) const {
-    std::vector<std::string> out;
-    const std::string prefix = path + "/";
-    for (const auto &p : order_)
-        if (p.size() > prefix.size() && p.compare(0, prefix.size(), prefix) == 0 &&
-            p.find('/', prefix.size()) == std::string::npos)
-            out.push_back(p.substr(prefix.size()));
-    return out;
-}
-
-bool Document::has(const std::string &path) const {
-    return leaves_.count(path) != 0;
-}
-
-const Leaf &Document::at(const std::string &path, const char *kind) {
-    static const Leaf missing;
-    auto found = leaves_.find(path);
-    if (found == leaves_.end()) {
-        ADD_FAILURE() << "the document has no " << path;
-        return missing;
-    }
-    used_.insert(path);
-    if (kind != nullptr) {
-        EXPECT_EQ(found->second.kind, kind) << path;
-    }
-    return found->second;
-}
-
-bool Document::is_null(const std::string &path) {
-    return has(path) && at(path, nullptr).kind == "null";
-}
-
-long Document::number(const std::string &path) {
-    return std::strtol(at(path, "number").value.c_str(), nullptr, 10);
-}
-
-std::string Document::text(const std::string &path) {
-    return from_hex(at(path, "string").value);
-}
-
-std::size_t Document::count(const std::string &path) {
-    const Leaf &leaf = at(path, nullptr);
-    EXPECT_TRUE(leaf.kind == "array" || leaf.kind == "object") << path << " is " << leaf.kind;
-    return static_cast<std::size_t>(std::strtoul(leaf.value.c_str(), nullptr, 10));
-}
-
-std::string Document::field(const std::string &path, int code_page) {
-    std::string utf8 = text(path);
-    if (has(path + "_hex")) {
-        EXPECT_NE(utf8.find("\xEF\xBF\xBD"), std::string::npos)
-            << path << " has its bytes beside it but no U+FFFD";
-        return from_hex(text(path + "_hex"));
-    }
-    EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos)
-        << path << " shows U+FFFD without its bytes beside it";
-    bool ascii = true;
-    for (char c : utf8)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii)
-        return utf8;
-    std::string bytes = testkit::utf8_to_code_page(utf8, code_page);
-    EXPECT_FALSE(bytes.empty()) << path << " is not text of code page " << code_page;
-    return bytes;
-}
-
-std::string Document::system_text(const std::string &path) {
-    std::string utf8 = text(path);
-    return has(path + "_hex") ? from_hex(text(path + "_hex")) : utf8;
-}
-
-std::vector<std::string> Document::unused() const {
-    std::vector<std::string> out;
-    for (const auto &[path, leaf] : leaves_)
-        if (used_.count(path) == 0 && leaf.kind != "object" && leaf.kind != "array")
-            out.push_back(path);
-    return out;
-}
-
-std::vector<Document> read_documents(const std::vector<std::string> &files) {
-    std::vector<std::string> args = {JSON_LEAVES};
-    args.insert(args.end(), files.begin(), files.end());
-    testkit::RunResult r = testkit::run(PYTHON3, args);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    std::vector<Document> documents;
-    std::istringstream lines(r.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        auto tab = line.find('\t');
-        auto tab2 = line.find('\t', tab + 1);
-        if (tab == std::string::npos)
-            continue;
-        std::string path = line.substr(0, tab);
-        if (path == "=") {
-            documents.emplace_back();
-        } else if (path == "!" && !documents.empty()) {
-            documents.back().error = line.substr(tab + 1);
-        } else if (!documents.empty() && tab2 != std::string::npos) {
-            documents.back().add(path,
-                                 {line.substr(tab + 1, tab2 - tab - 1), line.substr(tab2 + 1)});
-        }
-    }
-    EXPECT_EQ(documents.size(), files.size()) << r.out << r.err;
-    return documents;
-}
+using setview_test::WalkEvent;
+using Kind = WalkEvent::Kind;
 
 namespace {
-
-const std::vector<std::string> USAGE = {
-    "  Quillfen INI File Display Utility for Brimstar LAN",
-    "",
-    "  Usage: SETVIEW [ <INIFile> ]",
-    "",
-    "     where <INIFile> is the filename of a specific .INI file.",
-    ""};
 
 // The report of a fixed part that could not be read: all zero bytes.
 const std::vector<std::string> ZERO_FIXED_PART = {"   FileStamp:         ",
@@ -219,87 +94,182 @@ std::string two_wide(std::size_t number) {
     return text.size() < 2 ? " " + text : text;
 }
 
-// Rebuilds the report, one message at a time, and consumes the document's
-// errors in the order in which the report shows them.
+// What the report prints for a failing call: its name, and the full stop
+// that only some of the messages have.
+struct CallText {
+    const char *name;
+    const char *stop;
+};
+
+CallText text_of(IniCall call) {
+    switch (call) {
+    case IniCall::ExtractPath:
+        return {"ExtractPath", ""};
+    case IniCall::OpenIniFile:
+        return {"OpenIniFile", "."};
+    case IniCall::OpenOneIniFile:
+        return {"OpenOneIniFile", "."};
+    case IniCall::ReadIniFileFixedLen:
+        return {"ReadIniFileFixedLen", "."};
+    case IniCall::ReadIniFont:
+        return {"ReadIniFont", "."};
+    case IniCall::ReadIniDevice:
+        return {"ReadIniDevice", ""};
+    case IniCall::ReadIniOtherApp:
+        return {"ReadIniOtherApp", ""};
+    case IniCall::CloseIniFile:
+        return {"CloseIniFile", "."};
+    }
+    return {"", ""};
+}
+
+const char *list_path(RecordList list) {
+    switch (list) {
+    case RecordList::Fonts:
+        return "/fonts";
+    case RecordList::Devices:
+        return "/devices";
+    case RecordList::OtherApps:
+        return "/otherApps";
+    }
+    return "";
+}
+
+// Rebuilds the report one event at a time, each from the document's entry
+// for it, and consumes the document's errors in the order in which the
+// report shows them.
 class Rebuilt {
   public:
     Rebuilt(Document &d, const ReportRun &run) : d_(d), run_(run) { errors_ = d.count("/errors"); }
 
-    std::string report() {
+    std::string report(const std::vector<WalkEvent> &events) {
+        // The command line's messages come before the walk.
         if (run_.usage)
-            lines(USAGE);
+            lines(setview_test::USAGE);
         while (next_call() == "ParseArgs") {
             line("ERROR: Unknown command line argument: " + d_.system_text(error_path("argument")));
             ++error_;
         }
-        if (next_call() == "ExtractPath") {
-            out_ += "Error in: ExtractPath( " + d_.system_text(error_path("path")) + " )";
-            EXPECT_EQ(d_.number(error_path("result")), -1);
-            ++error_;
-            return nothing_read();
-        }
-        if (next_call() == "OpenIniFile" || next_call() == "OpenOneIniFile") {
-            line("OpenIniFile() / OpenOneIniFile() -> " + result() + ".");
-            ++error_;
-            return nothing_read();
-        }
-
-        const bool read = !d_.is_null("/header");
-        EXPECT_EQ(d_.is_null("/settings"), !read);
-        if (next_call() == "ReadIniFileFixedLen") {
-            EXPECT_FALSE(read) << "a fixed part shown although it could not be read";
-            line("ReadIniFileFixedLen() -> " + result() + ".");
-            ++error_;
-        } else {
-            EXPECT_TRUE(read) << "no fixed part and no failure to read it";
-        }
-        if (read)
-            fixed_part();
-        else
-            lines(ZERO_FIXED_PART);
-        if (run_.user_info) {
-            if (d_.is_null("/userInfo")) {
-                EXPECT_FALSE(read);
-                lines(ZERO_USER_INFO);
-            } else {
-                line("   UserInfo:          ");
-                line("      UserName:           " + text("/userInfo/UserName"));
-                line("      CompanyName:        " + text("/userInfo/CompanyName"));
-            }
-        } else {
-            EXPECT_FALSE(d_.has("/userInfo")) << "a user section that was not asked for";
-        }
-
-        records("fonts", read ? d_.number("/header/nFonts") : 0, "ReadIniFont", ".",
-                [&](const std::string &p, std::size_t n) {
-                    line(two_wide(n) + " BITFONT BitstreamID: " + number(p + "/BitstreamID"));
-                    line("           FontName:    " + text(p + "/FontName"));
-                    line("           ShortName:   " + text(p + "/ShortName"));
-                    line("           DirIdx:      " + number(p + "/DirIdx"));
-                });
-        records("devices", read ? d_.number("/header/nDevices") : 0, "ReadIniDevice", "",
-                [&](const std::string &p, std::size_t n) {
-                    line(two_wide(n) + " OUTPUTDEV DeviceFileName: " + text(p + "/DeviceFileName"));
-                    line("             DeviceName:     " + text(p + "/DeviceName"));
-                    line("             MemoryNeeded:   " + number(p + "/MemoryNeeded"));
-                });
-        records("otherApps", read ? d_.number("/header/nOtherApps") : 0, "ReadIniOtherApp", "",
-                [&](const std::string &p, std::size_t n) {
-                    line(two_wide(n) + " OTHERAPP  Name: " + text(p + "/Name"));
-                    line("             Path: " + text(p + "/Path"));
-                });
-
-        std::string closed = "0";
-        if (next_call() == "CloseIniFile") {
-            closed = result();
-            ++error_;
-        }
-        line("CloseIniFile() -> " + closed + ".");
+        for (const WalkEvent &event : events)
+            show(event);
         EXPECT_EQ(error_, errors_) << "errors that the report does not show";
         return out_;
     }
 
   private:
+    void show(const WalkEvent &e) {
+        switch (e.kind) {
+        case Kind::ExtractPathFailed:
+            expect_failure(e);
+            out_ += "Error in: ExtractPath( " + d_.system_text(error_path("path")) + " )";
+            ++error_;
+            expect_nothing_read();
+            break;
+        case Kind::OpenFailed:
+            expect_failure(e);
+            line("OpenIniFile() / OpenOneIniFile() -> " + result() + ".");
+            ++error_;
+            expect_nothing_read();
+            break;
+        case Kind::ReadFailed:
+            expect_failure(e);
+            line(std::string(text_of(e.call).name) + "() -> " + result() + text_of(e.call).stop);
+            ++error_;
+            break;
+        case Kind::FixedPart:
+            EXPECT_EQ(!d_.is_null("/header"), e.read) << "the header";
+            EXPECT_EQ(!d_.is_null("/settings"), e.read) << "the settings";
+            if (e.read)
+                fixed_part();
+            else
+                lines(ZERO_FIXED_PART);
+            break;
+        case Kind::UserInfo:
+            EXPECT_TRUE(run_.user_info) << "a user section that was not asked for";
+            EXPECT_EQ(!d_.is_null("/userInfo"), e.read) << "the user section";
+            if (!e.read) {
+                lines(ZERO_USER_INFO);
+                break;
+            }
+            line("   UserInfo:          ");
+            line("      UserName:           " + text("/userInfo/UserName"));
+            line("      CompanyName:        " + text("/userInfo/CompanyName"));
+            break;
+        case Kind::BeginList:
+            entries_ = 0;
+            break;
+        case Kind::Record:
+            record(e);
+            break;
+        case Kind::EndList:
+            EXPECT_EQ(d_.count(list_path(e.list)), entries_) << list_path(e.list);
+            break;
+        case Kind::Closed: {
+            std::string closed = "0";
+            if (e.result != 0) {
+                expect_failure(e);
+                closed = result();
+                ++error_;
+            }
+            line("CloseIniFile() -> " + closed + ".");
+            break;
+        }
+        }
+    }
+
+    // The document's next error is this failure.
+    void expect_failure(const WalkEvent &e) {
+        ASSERT_LT(error_, errors_) << text_of(e.call).name << " failed, and no error says so";
+        EXPECT_EQ(next_call(), text_of(e.call).name);
+        EXPECT_EQ(d_.number(error_path("result")), e.result) << error_path("result");
+        if (e.index != NO_INDEX) {
+            EXPECT_EQ(d_.number(error_path("index")), e.index) << error_path("index");
+        } else {
+            EXPECT_FALSE(d_.has(error_path("index"))) << error_path("index");
+        }
+    }
+
+    // After a failed ExtractPath or open: the document holds nothing read.
+    void expect_nothing_read() {
+        EXPECT_TRUE(d_.is_null("/header"));
+        EXPECT_TRUE(d_.is_null("/settings"));
+        if (run_.user_info) {
+            EXPECT_TRUE(d_.is_null("/userInfo"));
+        } else {
+            EXPECT_FALSE(d_.has("/userInfo"));
+        }
+        for (RecordList list : {RecordList::Fonts, RecordList::Devices, RecordList::OtherApps})
+            EXPECT_EQ(d_.count(list_path(list)), 0u) << list_path(list);
+    }
+
+    // One entry of a list: the record, or null where its failure stood.
+    void record(const WalkEvent &e) {
+        EXPECT_EQ(static_cast<std::size_t>(e.index), entries_) << "the entries out of order";
+        ++entries_;
+        const std::string p = std::string(list_path(e.list)) + "/" + std::to_string(e.index);
+        EXPECT_EQ(!d_.is_null(p), e.read) << p;
+        if (!e.read)
+            return;
+        const std::size_t n = static_cast<std::size_t>(e.index) + 1;
+        switch (e.list) {
+        case RecordList::Fonts:
+            line(two_wide(n) + " BITFONT BitstreamID: " + number(p + "/BitstreamID"));
+            line("           FontName:    " + text(p + "/FontName"));
+            line("           ShortName:   " + text(p + "/ShortName"));
+            line("           DirIdx:      " + number(p + "/DirIdx"));
+            break;
+        case RecordList::Devices:
+            line(two_wide(n) + " OUTPUTDEV DeviceFileName: " + text(p + "/DeviceFileName"));
+            line("             DeviceName:     " + text(p + "/DeviceName"));
+            line("             MemoryNeeded:   " + number(p + "/MemoryNeeded"));
+            break;
+        case RecordList::OtherApps:
+            line(two_wide(n) + " OTHERAPP  Name: " + text(p + "/Name"));
+            line("             Path: " + text(p + "/Path"));
+            break;
+        }
+    }
+
     void line(const std::string &message) { out_ += "\n" + message; }
     void lines(const std::vector<std::string> &messages) {
         for (const auto &m : messages)
@@ -318,19 +288,6 @@ class Rebuilt {
     }
     std::string number_and_name(const std::string &path) {
         return number(path) + " (" + d_.text(path + "_name") + ")";
-    }
-
-    // After a failed ExtractPath or open: the document holds nothing read.
-    std::string nothing_read() {
-        EXPECT_TRUE(d_.is_null("/header"));
-        EXPECT_TRUE(d_.is_null("/settings"));
-        if (run_.user_info) {
-            EXPECT_TRUE(d_.is_null("/userInfo"));
-        }
-        for (const char *list : {"/fonts", "/devices", "/otherApps"})
-            EXPECT_EQ(d_.count(list), 0u) << list;
-        EXPECT_EQ(error_, errors_) << "errors that the report does not show";
-        return out_;
     }
 
     void fixed_part() {
@@ -383,40 +340,19 @@ class Rebuilt {
         line("   InputDeviceNumber: " + number_and_name(s + "InputDeviceNumber") + " [BR.EXE]");
     }
 
-    // One list: an entry for every index below the count, each a record or
-    // null with its failure next in the errors.
-    template <typename Show>
-    void records(const char *list, long count, const char *call, const char *stop, Show show) {
-        const std::string path = std::string("/") + list;
-        std::size_t expected = count > 0 ? static_cast<std::size_t>(count) : 0;
-        std::size_t entries = d_.count(path);
-        EXPECT_EQ(entries, expected) << path;
-        for (std::size_t i = 0; i < entries && i < expected; ++i) {
-            std::string entry = path + "/" + std::to_string(i);
-            if (!d_.is_null(entry)) {
-                show(entry, i + 1);
-                continue;
-            }
-            EXPECT_EQ(next_call(), call) << entry << " is null";
-            if (next_call() != call)
-                continue;
-            EXPECT_EQ(d_.number(error_path("index")), static_cast<long>(i)) << entry;
-            line(std::string(call) + "() -> " + result() + stop);
-            ++error_;
-        }
-    }
-
     Document &d_;
     ReportRun run_;
     std::string out_;
     std::size_t errors_ = 0;
-    std::size_t error_ = 0; // the next error the report shows
+    std::size_t error_ = 0;   // the next error the report shows
+    std::size_t entries_ = 0; // of the list being shown
 };
 
 } // namespace
 
-std::string report_from(Document &document, const ReportRun &run) {
-    return Rebuilt(document, run).report();
+std::string report_from(Document &document, const ReportRun &run,
+                        const std::vector<WalkEvent> &events) {
+    return Rebuilt(document, run).report(events);
 }
 
 } // namespace setview_json
