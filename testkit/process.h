@@ -29,7 +29,7 @@ struct RunOptions {
     rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE
     int umask_bits = -1;                    // -1: the test's own
     int ignored_signal = 0; // started ignoring it, as nohup starts a run with SIGHUP
-    PrivateMounts mounts;                   // none: the test's own namespace
+    PrivateMounts mounts;   // none: the test's own namespace
 };
 
 struct RunResult {
