@@ -329,6 +329,9 @@ TEST(SymbolicLinkOutput, StaysALinkAndItsTargetIsReplacedOnlyOnSuccess) {
 }
 
 TEST(DeviceAndFifoOutput, WrittenThroughAndNeverRemoved) {
+    // Devices of the test's own, not the system's.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
     testkit::ScratchDir dir;
     dir.write("in", sample_data());
     dir.write("bad.prs", damaged_at_the_end());
