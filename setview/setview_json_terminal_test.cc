@@ -28,7 +28,6 @@ TEST(JsonAtATerminal, NothingIsPagedAndNothingWaits) {
     ASSERT_EQ(symlink(SETVIEW_EXE, dir.at("setview").c_str()), 0);
     testkit::TmuxTerminal t({dir.at("setview"), "-json", "f.ini"}, {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(10), 0) << t.screen();
-    t.wait_drawn();
     std::string screen = t.screen();
     EXPECT_NE(screen.find("\"DeviceName\": \"The last device\""), std::string::npos) << screen;
     EXPECT_NE(screen.find("  \"errors\": []\n}"), std::string::npos) << screen;

@@ -259,7 +259,6 @@ TEST(Reason, SharesTheTerminalWithTheMessage) {
     testkit::TmuxTerminal t({"/usr/bin/env", "-u", "BRUSER", dir.at("setview"), "nope.ini"},
                             {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(20), 255);
-    t.wait_drawn();
     auto rows = t.rows();
     EXPECT_EQ(rows[0], "") << t.screen();
     EXPECT_EQ(rows[1], "OpenIniFile() / OpenOneIniFile() -> -6.") << t.screen();

@@ -104,6 +104,7 @@ int TerminalProgram::wait_exit(double timeout_seconds) {
             return -1;
         pause_briefly();
     }
+    wait_drawn();
     return static_cast<int>(std::strtol(read_file(dir_ + "/status").c_str(), nullptr, 10));
 }
 

@@ -32,8 +32,8 @@ class TerminalProgram {
 
     // Sends a signal to the program (not to the wrapper shell).
     void signal_program(int signo);
-    // Waits for the program to end; its exit status (128 + n after signal n),
-    // or -1 on timeout.
+    // Waits for the program to end and the terminal to have drawn all it
+    // wrote; its exit status (128 + n after signal n), or -1 on timeout.
     int wait_exit(double timeout_seconds = 10);
     bool running();
     // The program's process id, once it has started (0 before).

@@ -171,7 +171,6 @@ StderrOnTerminal run_with_stderr_on_terminal(const std::vector<std::string> &arg
     TmuxTerminal t(wrapped, options);
     StderrOnTerminal result;
     result.exit_code = t.wait_exit(20);
-    t.wait_drawn();
     result.out = read_file(logs.at("out"));
     result.rows = t.rows();
     result.screen = t.screen();
