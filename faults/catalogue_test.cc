@@ -7,6 +7,7 @@
 #include "faults.h"
 #include "str.h"
 
+#include "testkit/private_mount.h"
 #include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,7 @@ void lookup_in_child(int16_t num) {
 }
 
 TEST_F(Catalogue, MissingCatalogue) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     EXPECT_EXIT(lookup_in_child(39), testing::ExitedWithCode(1),
                 "^\\(A0001\\) Cannot read message\\. 'init\\.err' not found\n\r\n$");
     str_cpy_bounded(directory, sizeof directory, (dir_.path() + "/none").c_str());

@@ -185,6 +185,8 @@ struct OutcomeCase {
 class Outcome : public Faults, public testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(Outcome, MessageAndExitStatus) {
+    if (GetParam().out.find("'init.err' not found") != std::string::npos)
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     if (GetParam().catalogue == "none")
         unlink(dir_.at("init.err").c_str());
     else if (!GetParam().catalogue.empty())
@@ -239,6 +241,7 @@ TEST_F(Faults, ReportWithALongNameIsOpenedWhole) {
 // Where FAULTS finds its catalogue: the directory of its own path, taken
 // whole, or of the file found along PATH.
 TEST_F(Faults, CatalogueBesideTheProgramWhereverItIsStarted) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     dir_.write("report.err", "line 1\r\n");
     std::string expected = "\n" + slides(1, 1) + last_prompt;
 
@@ -301,6 +304,7 @@ TEST_F(Faults, LongInstallationDirectoryReadsItsOwnCatalogue) {
 // A path too long for the program's buffer would be cut, and the cut path
 // would name a directory above it; the catalogue counts as not found.
 TEST_F(Faults, ProgramPathThatDoesNotFitFindsNoCatalogue) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     dir_.write("init.err", catalogue_of("the directory above"));
     dir_.write("report.err", "line 1\r\n");
     std::string argv0 = dir_.path() + "/" + std::string(5000, 'a') + "/faults";
@@ -312,6 +316,7 @@ TEST_F(Faults, ProgramPathThatDoesNotFitFindsNoCatalogue) {
 // Only a regular file is a catalogue: a FIFO would block the open forever,
 // a device would be read as whatever it gives.
 TEST_F(Faults, CatalogueThatIsNoFileCountsAsMissing) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     dir_.write("report.err", "line 1\r\n");
     unlink(dir_.at("init.err").c_str());
     ASSERT_EQ(mkfifo(dir_.at("init.err").c_str(), 0600), 0);

@@ -37,8 +37,7 @@ const std::string faults_exe = FAULTS_EXE;
 // The one way these tests know that FAULTS waits for a key: false once it
 // has ended instead.
 bool waits_for_key(testkit::TmuxTerminal &t) {
-    t.wait_until_quiet(0.4);
-    return t.running();
+    return t.wait_for_key_wait();
 }
 
 class FaultsScreen : public testing::Test {

@@ -69,8 +69,8 @@ class Terminal : public testing::Test {
     }
 
     // At a wait: the program runs on, in its mode, with the prompt shown.
-    void expect_waiting(const char *what, bool mouse = true) {
-        t_->wait_until_quiet(0.4);
+    void expect_waiting(const char *what, bool mouse = true, int pid = 0) {
+        EXPECT_TRUE(t_->wait_for_key_wait(pid)) << what << ": no wait\n" << t_->screen();
         EXPECT_TRUE(t_->running()) << what << ": the wait ended by itself";
         EXPECT_EQ(t_->pane_flag("keypad_flag"), keypad_mode_ ? "1" : "0") << what;
         EXPECT_EQ(t_->pane_flag("mouse_any_flag"), mouse ? "1" : "0") << what;
@@ -362,6 +362,8 @@ class CatalogueFailure : public Terminal, public testing::WithParamInterface<Fai
 
 TEST_P(CatalogueFailure, MessageOneKeyExitStatusOne) {
     if (GetParam().catalogue == "none")
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
+    if (GetParam().catalogue == "none")
         unlink(dir_.at("init.err").c_str());
     else
         dir_.write("init.err", GetParam().catalogue);
@@ -454,9 +456,9 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
         o);
     auto &t = *t_;
     expect_page(1);
-    expect_waiting("page 1");
     int pid = testkit::child_of(t.program_pid());
     ASSERT_GT(pid, 0);
+    expect_waiting("page 1", true, pid);
     std::string tty = t.pane_flag("pane_tty");
 
     t.press("C-z");
@@ -467,10 +469,11 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "0") << "mouse reporting while stopped";
     EXPECT_EQ(t.pane_flag("keypad_flag"), "0") << "keypad mode while stopped";
 
+    // The line goes to the shell, which then brings FAULTS back.
     t.type("go");
     t.press("Enter");
-    ASSERT_TRUE(testkit::wait_for_state(pid, 'S'));
-    t.wait_until_quiet(0.4);
+    t.input_taken_elsewhere();
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "1") << "resumed";
     EXPECT_EQ(t.pane_flag("keypad_flag"), "1") << "resumed";
     EXPECT_NE(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")

@@ -10,11 +10,13 @@
 #include "posix/dosenv_posix.h"
 #include "str.h"
 
+#include "testkit/key_wait.h"
 #include "testkit/pty_pair.h"
 #include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -129,7 +131,7 @@ class Pty : public testing::Test {
         testkit::wait_until_readable(slave_, static_cast<int>(bytes.size()));
     }
     // What the program has written to the terminal so far.
-    std::string shown() { return testkit::read_until_quiet(master_, 20); }
+    std::string shown() { return testkit::read_written(master_); }
     int master_ = -1;
     int slave_ = -1;
     termios before_{};
@@ -200,13 +202,16 @@ TEST_F(Pty, PushedBackKey) {
 }
 
 TEST_F(Pty, KeyGetWaitsForARealKeystroke) {
-    std::thread typist([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        send("k");
+    // The key is typed once key_get waits for one.
+    testkit::Task reader{getpid(), static_cast<int>(gettid())};
+    std::atomic<bool> typed{false};
+    std::thread typist([&] {
+        EXPECT_TRUE(testkit::wait_for_terminal_wait(reader, testkit::TerminalWait::for_key));
+        typed = true;
+        EXPECT_EQ(write(master_, "k", 1), 1);
     });
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(key_get(), 'k');
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_TRUE(typed) << "key_get returned before the key was typed";
     typist.join();
 }
 

@@ -7,6 +7,7 @@
 #include "lzw_test_support.h"
 
 #include "testkit/ending_signals.h"
+#include "testkit/ordinary_user.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -28,6 +29,7 @@
 
 namespace {
 
+using testkit::Child;
 using testkit::read_file;
 
 const std::string pressa = PRESSA_EXE;
@@ -46,102 +48,6 @@ struct stat stat_of(const std::string &path) {
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path << ": " << std::strerror(errno);
     return info;
 }
-
-struct LaunchOptions {
-    std::string cwd;
-    rlim_t file_size_limit = RLIM_INFINITY;
-    mode_t umask_bits = 022;
-    bool stdin_pipe = false; // stdin from a pipe the test writes to
-    int ignored_signal = 0;  // started ignoring this one, as nohup starts a run with SIGHUP
-};
-
-// A program started in the background, to be fed, signalled and waited for.
-// Its standard output and error go to log, a file outside the folder it
-// works in.
-class Child {
-  public:
-    Child(const std::string &program, const std::vector<std::string> &args,
-          const LaunchOptions &options, const std::string &log) {
-        int in[2] = {-1, -1};
-        if (options.stdin_pipe && pipe2(in, O_CLOEXEC) != 0)
-            ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        std::vector<std::string> argv_store{program};
-        argv_store.insert(argv_store.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        argv.reserve(argv_store.size() + 1);
-        for (auto &a : argv_store)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The test runner may ignore SIGPIPE; the program starts as from
-            // a shell, with every signal at its default and none held, and
-            // leaves no core file when a signal ends it.
-            for (int signo : testkit::ending_signals)
-                ::signal(signo, SIG_DFL);
-            ::signal(SIGXFSZ, SIG_DFL);
-            if (options.ignored_signal != 0)
-                ::signal(options.ignored_signal, SIG_IGN);
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            rlimit no_core{0, 0};
-            setrlimit(RLIMIT_CORE, &no_core);
-            rlimit limit{options.file_size_limit, options.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            umask(options.umask_bits);
-            int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            dup2(log_fd, 1);
-            dup2(log_fd, 2);
-            if (options.stdin_pipe)
-                dup2(in[0], 0);
-            if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
-                _exit(126);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        if (options.stdin_pipe) {
-            close(in[0]);
-            feed_ = in[1];
-        }
-    }
-    ~Child() {
-        close_input();
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    void feed(const std::string &bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = write(feed_, bytes.data() + done, bytes.size() - done);
-            ASSERT_GT(n, 0) << std::strerror(errno);
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    void close_input() {
-        if (feed_ >= 0)
-            close(feed_);
-        feed_ = -1;
-    }
-    void send(int signo) { kill(pid_, signo); }
-    // The wait status.
-    int wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        waited_ = true;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int feed_ = -1;
-    bool waited_ = false;
-};
 
 // Waits until the run has written some of its output: a temporary file
 // beside out_name holds some bytes, or, written in place, out_name has grown
@@ -225,11 +131,11 @@ TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
     }
     auto before = names_in(dir.path());
 
-    Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .stdin_pipe = true}, logs.at("log"));
+    Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"}, {.cwd = dir.path()},
+                logs.at("log"), true);
     // Everything but the last bytes, and the input kept open: the run waits.
     const std::string &input = c.unpacking ? sample_stream() : sample_data();
-    child.feed(input.substr(0, input.size() - 10));
+    ASSERT_TRUE(child.feed(input.substr(0, input.size() - 10)));
     off_t in_place_from = c.output == Output::InPlace ? static_cast<off_t>(earlier.size()) : -1;
     ASSERT_TRUE(partial_output_appears(dir.path(), "out", in_place_from))
         << read_file(logs.at("log"));
@@ -261,12 +167,11 @@ TEST_P(IgnoredAtStart, StaysIgnored) {
         testkit::ScratchDir dir, logs;
         const std::string &input = unpacking ? sample_stream() : sample_data();
         Child child(unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
-                    {.cwd = dir.path(), .stdin_pipe = true, .ignored_signal = GetParam()},
-                    logs.at("log"));
-        child.feed(input.substr(0, input.size() / 2));
+                    {.cwd = dir.path(), .ignored_signal = GetParam()}, logs.at("log"), true);
+        ASSERT_TRUE(child.feed(input.substr(0, input.size() / 2)));
         ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
         child.send(GetParam());
-        child.feed(input.substr(input.size() / 2));
+        ASSERT_TRUE(child.feed(input.substr(input.size() / 2)));
         child.close_input();
         EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
         EXPECT_TRUE(read_file(dir.at("out")) == (unpacking ? sample_data() : sample_stream()));
@@ -424,6 +329,9 @@ TEST(SymbolicLinkOutput, StaysALinkAndItsTargetIsReplacedOnlyOnSuccess) {
 }
 
 TEST(DeviceAndFifoOutput, WrittenThroughAndNeverRemoved) {
+    // Devices of the test's own, not the system's.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
     testkit::ScratchDir dir;
     dir.write("in", sample_data());
     dir.write("bad.prs", damaged_at_the_end());
@@ -553,9 +461,9 @@ TEST(OutputPermissions, AreTheInputsWithoutSpecialBits) {
 
     // From a pipe: the usual 0666 less the umask.
     testkit::ScratchDir dir, logs;
-    Child child(pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .umask_bits = 027, .stdin_pipe = true}, logs.at("log"));
-    child.feed("some data");
+    Child child(pressa, {"/dev/stdin", "out"}, {.cwd = dir.path(), .umask_bits = 027},
+                logs.at("log"), true);
+    ASSERT_TRUE(child.feed("some data"));
     child.close_input();
     EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
     EXPECT_EQ(stat_of(dir.at("out")).st_mode & 07777, 0640u);
@@ -564,10 +472,11 @@ TEST(OutputPermissions, AreTheInputsWithoutSpecialBits) {
 // As an ordinary user (nobody), where a directory or a file may not be
 // written; skipped unless the tests run as root with setpriv at hand.
 TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
-    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    testkit::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    if (!testkit::why_no_ordinary_user().empty())
+        GTEST_SKIP() << testkit::why_no_ordinary_user();
+    testkit::ScratchDir dir, tools;
+    testkit::open_to_all(dir);
+    testkit::open_to_all(tools);
     std::string in = dir.write("in", sample_data());
     std::string good = dir.write("good.prs", sample_stream());
     std::string bad = dir.write("bad.prs", damaged_at_the_end());
@@ -579,11 +488,14 @@ TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
     ASSERT_EQ(chmod(readonly.c_str(), 0444), 0);
     ASSERT_EQ(chmod(writable.c_str(), 0666), 0);
     ASSERT_EQ(chmod(closed.c_str(), 0755), 0); // nobody may not create files here
+    // The user may not reach the build tree: copies of the programs.
+    std::string pressa_copy = testkit::copy_program(pressa, tools, "pressa");
+    std::string unpressa_copy = testkit::copy_program(unpressa, tools, "unpressa");
     auto as_nobody = [&](const std::string &program, const std::string &from,
                          const std::string &to) {
-        return testkit::run("/usr/bin/setpriv",
-                            {"--reuid=65534", "--regid=65534", "--clear-groups", program, from, to},
-                            {.cwd = dir.path()});
+        auto argv =
+            testkit::as_ordinary_user({program == pressa ? pressa_copy : unpressa_copy, from, to});
+        return testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.path()});
     };
 
     auto r = as_nobody(pressa, "in", "closed/readonly");
@@ -660,8 +572,8 @@ TEST(MovedDirectory, TheOutputIsMadeInTheDirectoryAsItWasAtTheStart) {
         SCOPED_TRACE(program);
         testkit::ScratchDir dir, logs;
         dir.mkdir("d");
-        Child child(program, {"/dev/stdin", "d/out"}, {.cwd = dir.path(), .stdin_pipe = true},
-                    logs.at("log"));
+        Child child(program, {"/dev/stdin", "d/out"}, {.cwd = dir.path()}, logs.at("log"),
+                    /*stdin_pipe=*/true);
         const std::string &input = program == pressa ? sample_data() : sample_stream();
         child.feed(input.substr(0, input.size() / 2));
         ASSERT_TRUE(partial_output_appears(dir.at("d"), "out")) << read_file(logs.at("log"));

@@ -4,8 +4,10 @@
 // there with the file and the system's reason; with standard error to a pipe
 // nothing is added. And --version and --help.
 #include "testkit/help_text.h"
+#include "testkit/ordinary_user.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/tty/reason_test.h"
 #include "testkit/tty/tmux_terminal.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,6 @@ namespace {
 
 const std::string pressa = PRESSA_EXE;
 const std::string unpressa = UNPRESSA_EXE;
-const std::string setpriv = "/usr/bin/setpriv";
 
 struct ReasonCase {
     const char *name;
@@ -32,65 +33,49 @@ struct ReasonCase {
     friend void PrintTo(const ReasonCase &c, std::ostream *os) { *os << c.name; }
 };
 
-// The files every case may name.
-void make_files(const testkit::ScratchDir &dir) {
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    dir.write("in.txt", "some text to compress\n");
-    dir.write("bad.prs", "\x0b\x61");
-    dir.write("good.prs", std::string("\x0c\x61\x00", 3)); // "a"
-    ASSERT_EQ(chmod(dir.write("secret", "private").c_str(), 0600), 0);
-    ASSERT_EQ(mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
-    dir.mkdir("folder");
-    // A shared directory (as /tmp), where another user left a link and a file.
-    std::string shared = dir.mkdir("shared");
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-    ASSERT_EQ(symlink("../in.txt", dir.at("shared/link").c_str()), 0);
-    ASSERT_EQ(lchown(dir.at("shared/link").c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown(dir.write("shared/theirs", "theirs").c_str(), 65534, 65534), 0);
-    // A readable file with a second link, written in place.
-    dir.write("linked", "earlier contents");
-    ASSERT_EQ(link(dir.at("linked").c_str(), dir.at("linked2").c_str()), 0);
-}
-
-bool can_run_as_nobody() {
-    return geteuid() == 0 && access(setpriv.c_str(), X_OK) == 0;
-}
-
-std::vector<std::string> command_line(const ReasonCase &c) {
-    std::vector<std::string> argv;
-    if (c.as_nobody)
-        argv = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
-    argv.push_back(c.program);
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    return argv;
-}
-
-class FailureReason : public testing::TestWithParam<ReasonCase> {};
+// The files every case may name, and the programs, copied into "bin/"
+// where an ordinary user may run them too.
+class FailureReason : public testkit::ReasonTest, public testing::WithParamInterface<ReasonCase> {
+  protected:
+    void SetUp() override {
+        const ReasonCase &c = GetParam();
+        skip_unless_runnable(c.as_nobody, {c.out, c.exit_code, c.reason});
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        dir.write("in.txt", "some text to compress\n");
+        dir.write("bad.prs", "\x0b\x61");
+        dir.write("good.prs", std::string("\x0c\x61\x00", 3)); // "a"
+        ASSERT_EQ(chmod(dir.write("secret", "private").c_str(), 0600), 0);
+        ASSERT_EQ(mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+        dir.mkdir("folder");
+        // A shared directory (as /tmp), where another user left a link and a file.
+        std::string shared = dir.mkdir("shared");
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(symlink("../in.txt", dir.at("shared/link").c_str()), 0);
+        ASSERT_EQ(lchown(dir.at("shared/link").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(dir.write("shared/theirs", "theirs").c_str(), 65534, 65534), 0);
+        // A readable file with a second link, written in place.
+        dir.write("linked", "earlier contents");
+        ASSERT_EQ(link(dir.at("linked").c_str(), dir.at("linked2").c_str()), 0);
+    }
+    std::vector<std::string> command_line() {
+        const ReasonCase &c = GetParam();
+        std::string name = c.program.substr(c.program.rfind('/') + 1);
+        std::vector<std::string> argv = {testkit::copy_program(c.program, dir, "bin/" + name)};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        return ReasonTest::command_line(argv, c.as_nobody);
+    }
+};
 
 TEST_P(FailureReason, IsToldOnATerminalsStandardError) {
     const ReasonCase &c = GetParam();
-    if (c.as_nobody && !can_run_as_nobody())
-        GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    testkit::ScratchDir dir;
-    make_files(dir);
-    auto r = testkit::run_with_stderr_on_terminal(command_line(c), {.cwd = dir.path()}, c.reason);
-    EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.rows[0], c.reason) << r.screen;
-    EXPECT_EQ(r.rows[1], "") << r.screen;
+    expect_told_on_a_terminal(command_line(), dir.path(), {c.out, c.exit_code, c.reason});
 }
 
 TEST_P(FailureReason, IsNotAddedWhenStandardErrorIsAPipe) {
     const ReasonCase &c = GetParam();
-    if (c.as_nobody && !can_run_as_nobody())
-        GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    testkit::ScratchDir dir;
-    make_files(dir);
-    std::vector<std::string> argv = command_line(c);
-    auto r = testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.path()});
-    EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    expect_nothing_added_in_a_pipe(command_line(), dir.path(), {c.out, c.exit_code, c.reason});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureReason, ADamagedStreamAddsNothing) {
     // Its message already says what is wrong with it.
     testkit::ScratchDir dir;
-    make_files(dir);
+    dir.write("bad.prs", "\x0b\x61");
     auto r =
         testkit::run_with_stderr_on_terminal({unpressa, "bad.prs", "out"}, {.cwd = dir.path()});
     EXPECT_EQ(r.exit_code, 5);

@@ -363,6 +363,10 @@ struct FailureCase {
 class Failures : public Setview, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(Failures, MessageAndExitStatus) {
+    // With no installation beside it, setview looks in the configuration
+    // directory, which must hold none.
+    if (std::string(GetParam().name) == "no_installation")
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     GetParam().prepare(dir);
     auto r = run(GetParam().args);
     std::vector<std::string> lines = lines_of(r.out);

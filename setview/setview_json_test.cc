@@ -131,6 +131,10 @@ class DocumentAndReport : public Json, public testing::WithParamInterface<JsonCa
 
 TEST_P(DocumentAndReport, HoldTheSameValues) {
     const JsonCase &c = GetParam();
+    // With no installation beside it, setview looks in the configuration
+    // directory, which must hold none.
+    if (std::string(c.name) == "no_installation")
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     c.prepare(dir);
     std::vector<std::string> args;
     for (const auto &a : c.args)

@@ -48,13 +48,13 @@ TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
     testkit::TmuxTerminal t({program, "f.ini"}, options());
     // Messages 1 to 23 at once; the 24th (MoneyDecimalPlaces) waits.
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << t.screen();
     EXPECT_TRUE(t.running());
 
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(shows(t, "MoneyDecimalPlaces:  2"));
     EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
     EXPECT_FALSE(shows(t, "beforex")) << "the key was echoed\n" << t.screen();
@@ -63,7 +63,7 @@ TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
     // the 72nd message still holds.
     t.press("Up");
     ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(shows(t, "StartingWindow:    0 (Draw)"));
     EXPECT_FALSE(shows(t, "SHORT05")) << t.screen();
 
@@ -79,15 +79,15 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
     // Six usage messages first: the wait comes before DecimalSeparator, then
     // before the StandardDictionary's File line.
     ASSERT_TRUE(t.wait_for_text("MoneyInfo")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "DecimalSeparator")) << t.screen();
     t.press("Escape");
     ASSERT_TRUE(t.wait_for_text("StandardDictionary:\n")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "AMERICAN.DIC")) << t.screen();
     t.type("é");
     ASSERT_TRUE(t.wait_for_text("AMERICAN.DIC")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(t.running()) << "the second byte of the character was taken as a key";
     t.press("Enter");
     EXPECT_EQ(t.wait_exit(), 0);
@@ -99,13 +99,13 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
 TEST_F(Paging, ALargePasteTurnsOnePage) {
     testkit::TmuxTerminal t({program, "f.ini"}, options());
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     std::string paste;
     while (paste.size() < 24 * 1024)
         paste += "pasted text, line after line, far more than one key\n";
     t.paste(paste);
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
     EXPECT_FALSE(shows(t, "pasted")) << t.screen();
     t.type("x");
@@ -161,7 +161,8 @@ TEST_P(Interrupted, DuringAWaitTheTerminalIsRestored) {
         argv = {"/bin/sh", "-c", "trap : INT; \"$0\" f.ini", program};
     testkit::TmuxTerminal t(argv, options());
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.3);
+    ASSERT_TRUE(t.wait_for_key_wait(GetParam().in_shell ? testkit::child_of(t.program_pid()) : 0))
+        << t.screen();
     GetParam().stop(t);
     EXPECT_EQ(t.wait_exit(), GetParam().exit_status);
     EXPECT_EQ(t.settings_after(), t.settings_before());
@@ -189,9 +190,9 @@ TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
         {"/bin/bash", "-c", "set -m; \"$0\" f.ini; echo suspended; read -r line; fg", program},
         options());
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.3);
     int pid = testkit::child_of(t.program_pid());
     ASSERT_GT(pid, 0);
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     std::string tty = t.pane_flag("pane_tty");
     std::string during = testkit::run("/bin/stty", {"-g", "-F", tty}).out;
     EXPECT_NE(during, t.settings_before() + "\n") << "the wait's own mode";
@@ -202,18 +203,19 @@ TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "settings while stopped";
 
+    // The line goes to the shell, which then brings setview back.
     t.type("go");
     t.press("Enter");
-    ASSERT_TRUE(testkit::wait_for_state(pid, 'S'));
-    t.wait_until_quiet(0.3);
+    t.input_taken_elsewhere();
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, during) << "resumed";
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.3);
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     EXPECT_FALSE(shows(t, "StartingWindow")) << "one key, one page\n" << t.screen();
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
-    t.wait_until_quiet(0.3);
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());

@@ -7,10 +7,12 @@
 // the exit status are exactly as before.
 #include "brtools_config_dir.h"
 #include "testkit/ini/ini_fixture.h"
+#include "testkit/ordinary_user.h"
 #include "testkit/private_mount.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/text.h"
+#include "testkit/tty/reason_test.h"
 #include "testkit/tty/tmux_terminal.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +28,6 @@ using testkit::ScratchDir;
 using testkit::ini::Description;
 using testkit::ini::Kind;
 
-const std::string setpriv = "/usr/bin/setpriv";
 const std::string open_failed = "\nOpenIniFile() / OpenOneIniFile() -> ";
 const std::string long_program = "inst/" + std::string(60, 'd') + "/setview";
 
@@ -45,60 +46,49 @@ struct ReasonCase {
     friend void PrintTo(const ReasonCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class Reasons : public testing::TestWithParam<ReasonCase> {
+// setview is copied into "inst/" (where an ordinary user may run it too),
+// and linked there under a long name; it runs in "work/".
+class Reasons : public testkit::ReasonTest, public testing::WithParamInterface<ReasonCase> {
   protected:
     void SetUp() override {
         const ReasonCase &c = GetParam();
-        if (c.as_nobody && (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0))
-            GTEST_SKIP() << "needs root and setpriv to run as nobody";
-        // An ordinary user may go through the folders.
-        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-        dir.mkdir("inst");
+        skip_unless_runnable(c.as_nobody, expected());
+        if (IsSkipped())
+            return;
         dir.mkdir("work");
         dir.mkdir(long_program.substr(0, long_program.rfind('/')));
-        for (const std::string &link : {std::string("inst/setview"), long_program})
-            ASSERT_EQ(symlink(SETVIEW_EXE, dir.at(link).c_str()), 0);
+        testkit::copy_program(SETVIEW_EXE, dir, "inst/setview");
+        ASSERT_EQ(symlink(dir.at("inst/setview").c_str(), dir.at(long_program).c_str()), 0);
         c.prepare(dir);
     }
-    std::string expand(const std::string &s) {
-        std::string program = dir.at(GetParam().program);
-        return replace_all(replace_all(replace_all(replace_all(s, "$P", program), "$N",
-                                                   std::to_string(program.size())),
-                                       "$D", dir.path()),
-                           "$C", BRTOOLS_CONFIG_DIR);
+    // The case's expectation with $P and $N, which only setview's have.
+    testkit::ExpectedFailure expected() {
+        const ReasonCase &c = GetParam();
+        std::string program = dir.at(c.program);
+        auto own = [&](const std::string &s) {
+            return replace_all(replace_all(s, "$P", program), "$N", std::to_string(program.size()));
+        };
+        return {own(c.out), c.exit_code, own(c.reason)};
     }
     std::vector<std::string> command_line() {
         const ReasonCase &c = GetParam();
         std::vector<std::string> argv = {"/usr/bin/env", "-u", "BRUSER"};
         for (const auto &e : c.env)
             argv.push_back(expand(e));
-        if (c.as_nobody)
-            argv.insert(argv.end(), {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
-        argv.push_back(dir.at(c.program));
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> program = {dir.at(c.program)};
+        program.insert(program.end(), c.args.begin(), c.args.end());
+        program = ReasonTest::command_line(program, c.as_nobody);
+        argv.insert(argv.end(), program.begin(), program.end());
         return argv;
     }
-    ScratchDir dir;
 };
 
 TEST_P(Reasons, AreToldOnATerminalsStandardError) {
-    const ReasonCase &c = GetParam();
-    std::string reason = expand(c.reason);
-    auto r = testkit::run_with_stderr_on_terminal(command_line(),
-                                                  {.columns = 400, .cwd = dir.at("work")}, reason);
-    EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(r.out, expand(c.out));
-    EXPECT_EQ(r.rows[0], reason) << r.screen;
-    EXPECT_EQ(r.rows[1], "") << r.screen;
+    expect_told_on_a_terminal(command_line(), dir.at("work"), expected());
 }
 
 TEST_P(Reasons, AreNotAddedWhenStandardErrorIsAPipe) {
-    const ReasonCase &c = GetParam();
-    auto argv = command_line();
-    auto r = testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.at("work")});
-    EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(r.out, expand(c.out));
-    EXPECT_EQ(r.err, "");
+    expect_nothing_added_in_a_pipe(command_line(), dir.at("work"), expected());
 }
 
 void put(const ScratchDir &d, const std::string &path, Kind kind,
@@ -314,7 +304,9 @@ class NameLengths : public testing::TestWithParam<LengthCase> {
         if (!GetParam().bruser.empty())
             argv.push_back("BRUSER=" + expand(GetParam().bruser));
         argv.insert(argv.end(), {program_directory + "/setview", "-info"});
-        return testkit::with_folder_on(BRTOOLS_CONFIG_DIR, dir.at("conf"), dir.at("overlay"), argv);
+        argv.insert(argv.begin(), {TESTKIT_HIDDEN_CONFIG_RUN, "--folder-on", BRTOOLS_CONFIG_DIR,
+                                   dir.at("conf"), dir.at("overlay")});
+        return argv;
     }
     ScratchDir dir;
     std::string program_directory; // without its "/"
@@ -324,7 +316,7 @@ class NameLengths : public testing::TestWithParam<LengthCase> {
 TEST_P(NameLengths, AreToldWithTheNameItsLengthAndTheLimit) {
     const std::string reason = expand(GetParam().reason);
     auto r = testkit::run_with_stderr_on_terminal(command_line(),
-                                                  {.columns = 600, .cwd = dir.at("work")}, reason);
+                                                  {.columns = 600, .cwd = dir.at("work")});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.out, open_failed + "-1.");
     EXPECT_EQ(r.rows[0], reason) << r.screen;
@@ -379,13 +371,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Standard output and standard error on the same terminal: the reason
 // starts on a row of its own after the message, which has no line end.
+// Both run setview through a link in the scratch folder: its own path must
+// be short.
 TEST(Reason, SharesTheTerminalWithTheMessage) {
     ScratchDir dir;
-    testkit::TmuxTerminal t({"/usr/bin/env", "-u", "BRUSER", SETVIEW_EXE, "nope.ini"},
+    ASSERT_EQ(symlink(SETVIEW_EXE, dir.at("setview").c_str()), 0);
+    testkit::TmuxTerminal t({"/usr/bin/env", "-u", "BRUSER", dir.at("setview"), "nope.ini"},
                             {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(20), 255);
-    EXPECT_TRUE(t.wait_for_text("No such file", 10)) << t.screen();
-    t.wait_until_quiet();
     auto rows = t.rows();
     EXPECT_EQ(rows[0], "") << t.screen();
     EXPECT_EQ(rows[1], "OpenIniFile() / OpenOneIniFile() -> -6.") << t.screen();
@@ -397,12 +390,13 @@ TEST(Reason, SharesTheTerminalWithTheMessage) {
 // the same in a pipe.
 TEST(Reason, FollowsTheJsonDocument) {
     ScratchDir dir;
+    ASSERT_EQ(symlink(SETVIEW_EXE, dir.at("setview").c_str()), 0);
     const std::string reason = "setview: nope.ini: No such file or directory";
-    auto r = testkit::run_with_stderr_on_terminal({SETVIEW_EXE, "-json", "nope.ini"},
-                                                  {.cwd = dir.path()}, reason);
+    auto r = testkit::run_with_stderr_on_terminal({dir.at("setview"), "-json", "nope.ini"},
+                                                  {.cwd = dir.path()});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.screen.find(reason), std::string::npos) << r.screen;
-    auto piped = testkit::run(SETVIEW_EXE, {"-json", "nope.ini"}, {.cwd = dir.path()});
+    auto piped = testkit::run(dir.at("setview"), {"-json", "nope.ini"}, {.cwd = dir.path()});
     EXPECT_EQ(piped.exit_code, 255);
     EXPECT_EQ(piped.err, "");
     EXPECT_EQ(r.out, piped.out);

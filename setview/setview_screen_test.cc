@@ -30,8 +30,7 @@ const std::string more = "-- more: any key, q to stop --";
 // The one way these tests know that setview waits for a key: false once it
 // has ended instead.
 bool waits_for_key(testkit::TmuxTerminal &t) {
-    t.wait_until_quiet(0.4);
-    return t.running();
+    return t.wait_for_key_wait();
 }
 
 bool shows(testkit::TmuxTerminal &t, const std::string &text) {
