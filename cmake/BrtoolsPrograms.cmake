@@ -48,7 +48,12 @@ endfunction()
 function(brtools_program name)
   cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
   add_executable(${name} ${name}_main.cc)
-  target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  # The layer's entry point calls the program's start (dosenv_start.h); on
+  # Windows it is wmain, and the program takes its arguments as UTF-16.
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} dosenv_start)
+  if(BRTOOLS_PLATFORM STREQUAL "win")
+    target_link_options(${name} PRIVATE -municode)
+  endif()
   brtools_program_code(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The paths, for the page alone, in roff.

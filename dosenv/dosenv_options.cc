@@ -3,6 +3,7 @@
 
 #include "brtools_install_dirs.h"
 #include "brtools_version.h"
+#include "dosenv_print.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,13 +12,13 @@ bool dosenv_answer_standard_option(int argc, char **argv, const char *program, c
     if (argc != 2)
         return false;
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s (%s) %s\n", program, BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+        dosenv_printf(stdout, "%s (%s) %s\n", program, BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
         return true;
     }
     if (usage != nullptr && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
-        std::printf("\nThe manual page: %s(1), at %s/%s%s\n", program, BRTOOLS_MAN_PAGE_DIR,
-                    program, BRTOOLS_MAN_PAGE_SUFFIX);
+        dosenv_print(stdout, usage);
+        dosenv_printf(stdout, "\nThe manual page: %s(1), at %s/%s%s\n", program, BRTOOLS_MAN_PAGE_DIR,
+                      program, BRTOOLS_MAN_PAGE_SUFFIX);
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 #include "dosenv_output.h"
 
 #include "dosenv_descriptors.h"
+#include "dosenv_print.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +30,7 @@ bool dosenv_output_written() {
 bool dosenv_output_finish(const char *program) {
     if (dosenv_output_written())
         return true;
-    std::fprintf(stderr, "%s: cannot write the report: %s\n", program,
-                 std::strerror(first_failure != 0 ? first_failure : EIO));
+    dosenv_printf(stderr, "%s: cannot write the report: %s\n", program,
+                  std::strerror(first_failure != 0 ? first_failure : EIO));
     return false;
 }

@@ -22,10 +22,11 @@
 // The printf format checks of the C library in use (on Windows, the one
 // that mingw-w64 builds in: C99's conversions).
 #if defined(__MINGW_PRINTF_FORMAT)
-#define DOSENV_PRINTF_FORMAT(format, first)                                                        \
-    __attribute__((format(__MINGW_PRINTF_FORMAT, format, first)))
+#define DOSENV_PRINTF_FORMAT(format_index, first_index)                                            \
+    __attribute__((format(__MINGW_PRINTF_FORMAT, format_index, first_index)))
 #else
-#define DOSENV_PRINTF_FORMAT(format, first) __attribute__((format(printf, format, first)))
+#define DOSENV_PRINTF_FORMAT(format_index, first_index)                                            \
+    __attribute__((format(printf, format_index, first_index)))
 #endif
 
 // fputs: the text, without its terminator.

@@ -2,6 +2,7 @@
 #include "dosenv_reason.h"
 
 #include "dosenv_descriptors.h"
+#include "dosenv_print.h"
 #include "dosenv_shown_name.h"
 
 #include <cstdio>
@@ -76,6 +77,6 @@ void dosenv_reason_tell(bool output_line_open) {
     // What went to the same screen before comes before the reason.
     if (output_is_terminal)
         std::fflush(stdout);
-    std::fprintf(stderr, "%s%s%s\n", output_is_terminal && output_line_open ? "\n" : "", line,
-                 cut ? CUT_MARK : "");
+    dosenv_printf(stderr, "%s%s%s\n", output_is_terminal && output_line_open ? "\n" : "", line,
+                  cut ? CUT_MARK : "");
 }

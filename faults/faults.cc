@@ -8,6 +8,7 @@
 #include "dosenv_files.h"
 #include "dosenv_options.h"
 #include "dosenv_output.h"
+#include "dosenv_print.h"
 #include "dosenv_program_path.h"
 #include "dosenv_reason.h"
 #include "dosenv_screen_rows.h"
@@ -142,7 +143,8 @@ int openfiles() {
     int reason = 0;
     infile = dosenv_open_read_stream(report_path, &reason);
     if (infile == nullptr) {
-        std::printf("%s %s", cp_shown(cannot_open_file), dosenv_shown_name(infilename, stdout));
+        dosenv_printf(stdout, "%s %s", cp_shown(cannot_open_file),
+                      dosenv_shown_name(infilename, stdout));
         dosenv_output_note();
         // At a terminal, the report's whole name and why it did not open.
         dosenv_reason_begin_file("faults", report_path);
@@ -246,7 +248,7 @@ const char *shown_heading(const char *text) {
 using Put = void (*)(const char *text, DosenvScreenRows *rows);
 
 void print(const char *text, DosenvScreenRows *rows) {
-    std::fputs(text, stdout);
+    dosenv_print(stdout, text);
     if (rows != nullptr)
         dosenv_screen_rows_add_text(rows, text);
 }
@@ -432,7 +434,7 @@ int faults_main(int argc, char **argv) {
     get_messages();
     if (openfiles()) {
         if (display_errors() && linenum > 0) {
-            std::printf("\n%s", cp_shown(press_any_key));
+            dosenv_printf(stdout, "\n%s", cp_shown(press_any_key));
             dosenv_output_note();
             wait_for_key_hit();
             dosenv_console_clear_screen();

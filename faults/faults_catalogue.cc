@@ -8,6 +8,7 @@
 
 #include "dosenv_console.h"
 #include "dosenv_environment.h"
+#include "dosenv_print.h"
 #include "dosenv_reason.h"
 #include "fil.h"
 #include "str.h"
@@ -94,7 +95,7 @@ void tell_why(Failure failure, int16_t num) {
 // Shows why the lookup failed, waits for one key (the mouse does not count)
 // and ends FAULTS.
 [[noreturn]] void fail(Failure failure, int16_t num) {
-    std::printf("%s\n", failure_text);
+    dosenv_printf(stdout, "%s\n", failure_text);
     tell_why(failure, num);
     dosenv_console_read_key();
     if (infile != nullptr) {

@@ -5,6 +5,7 @@
 #include "dosenv_file_pair.h"
 #include "dosenv_options.h"
 #include "dosenv_output.h"
+#include "dosenv_print.h"
 #include "dosenv_reason.h"
 #include "dosenv_shown_name.h"
 #include "progress.h"
@@ -63,7 +64,7 @@ int cli_start(int argc, char **argv, const char *program, const char *usage_line
     // Exactly two: a glob that matched three files would otherwise write
     // the first into the second and leave the third unsaid.
     if (argc != 3) {
-        std::fputs(usage_line, stdout);
+        dosenv_print(stdout, usage_line);
         return CLI_EXIT_USAGE;
     }
     in_name = argv[1];
@@ -74,8 +75,8 @@ int cli_start(int argc, char **argv, const char *program, const char *usage_line
     dosenv_pair_guard_run();
 
     if (!dosenv_pair_open_input(in_name)) {
-        std::fprintf(messages, "Unable to open file <%s> for input.\n",
-                     dosenv_shown_name(in_name, messages));
+        dosenv_printf(messages, "Unable to open file <%s> for input.\n",
+                      dosenv_shown_name(in_name, messages));
         return failed(CLI_EXIT_INPUT, in_name, dosenv_pair_error());
     }
     if (!dosenv_pair_prepare_output(out_name))
@@ -118,18 +119,18 @@ bool cli_read_input(CliTakeBlock take, CliBytesOut bytes_out) {
 }
 
 int cli_output_failed(int error) {
-    std::fprintf(messages, "Unable to open file <%s> for output.\n",
-                 dosenv_shown_name(out_name, messages));
+    dosenv_printf(messages, "Unable to open file <%s> for output.\n",
+                  dosenv_shown_name(out_name, messages));
     return failed(CLI_EXIT_OUTPUT, out_name, error);
 }
 
 int cli_read_failed() {
-    std::fprintf(messages, "Unable to read file <%s>.\n", dosenv_shown_name(in_name, messages));
+    dosenv_printf(messages, "Unable to read file <%s>.\n", dosenv_shown_name(in_name, messages));
     return failed(CLI_EXIT_READ_WRITE, in_name, read_error);
 }
 
 int cli_write_failed(int error) {
-    std::fprintf(messages, "Unable to write file <%s>.\n", dosenv_shown_name(out_name, messages));
+    dosenv_printf(messages, "Unable to write file <%s>.\n", dosenv_shown_name(out_name, messages));
     return failed(CLI_EXIT_READ_WRITE, out_name, error);
 }
 

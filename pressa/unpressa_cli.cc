@@ -3,6 +3,7 @@
 
 #include "command_line.h"
 #include "dosenv_file_pair.h"
+#include "dosenv_print.h"
 #include "dosenv_shown_name.h"
 #include "help_text.h"
 #include "unlzw.h"
@@ -96,9 +97,9 @@ int unpressa_main(int argc, char **argv) {
     case Outcome::Damaged:
         // What was restored before the damage is not the file: none of it
         // is left behind to be taken for one.
-        std::fprintf(cli_messages(), "File <%s> is not a valid compressed stream: %s.\n",
-                     dosenv_shown_name(cli_input_name(), cli_messages()),
-                     unlzw_result_text(stream_result));
+        dosenv_printf(cli_messages(), "File <%s> is not a valid compressed stream: %s.\n",
+                      dosenv_shown_name(cli_input_name(), cli_messages()),
+                      unlzw_result_text(stream_result));
         return EXIT_DAMAGED;
     }
     return 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "json_writer.h"
 
+#include "dosenv_print.h"
 #include "dosenv_utf8.h"
 
 #include <cstring>
@@ -15,7 +16,7 @@ bool HasMembers[JSON_DEPTH_MAX + 1]; // whether the container at each depth has 
 void Put(const char *bytes, std::size_t length) {
     if (WriteFailed || length == 0)
         return;
-    if (std::fwrite(bytes, 1, length, Out) != length)
+    if (dosenv_print_bytes(Out, bytes, length) != length)
         WriteFailed = true;
 }
 

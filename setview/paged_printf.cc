@@ -3,6 +3,7 @@
 
 #include "dosenv_descriptors.h"
 #include "dosenv_output.h"
+#include "dosenv_print.h"
 #include "dosenv_screen_rows.h"
 #include "keystroke.h"
 #include "wait_prompt.h"
@@ -91,7 +92,7 @@ int PagedPrintf(const char *format, ...) {
             dosenv_output_note();
             MessageCount = 0;
         }
-        written = std::vprintf(format, values);
+        written = dosenv_vprintf(stdout, format, values);
     } else {
         va_list again;
         va_copy(again, values);
@@ -109,10 +110,10 @@ int PagedPrintf(const char *format, ...) {
         }
         if (whole) {
             written =
-                static_cast<int>(std::fwrite(Message, 1, static_cast<std::size_t>(length), stdout));
+                static_cast<int>(dosenv_print_bytes(stdout, Message, static_cast<std::size_t>(length)));
             dosenv_screen_rows_add(&PageRows, Message, static_cast<std::size_t>(length));
         } else {
-            written = std::vprintf(format, again);
+            written = dosenv_vprintf(stdout, format, again);
             dosenv_screen_rows_add_screenful(&PageRows);
         }
         va_end(again);
@@ -124,7 +125,7 @@ int PagedPrintf(const char *format, ...) {
 
 void EndPagedReport() {
     if (OutputIsTerminal() && PageRows.column > 0) {
-        std::fputs("\n", stdout);
+        dosenv_print(stdout, "\n");
         dosenv_output_note();
     }
 }

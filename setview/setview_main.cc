@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: ISC
+#include "dosenv_start.h"
 #include "setview_driver.h"
 
 #include <cstdlib>
 
-int main(int argc, char **argv) {
+int dosenv_program_start(int argc, char **argv) {
     std::exit(SetviewMain(argc, argv));
 }

@@ -86,6 +86,16 @@ void dosenv_console_restore() {
     dosenv_console_input_mouse(false);
 }
 
+bool dosenv_console_attach(HANDLE input) {
+    dosenv_console_detach();
+    if (!dosenv_console_input_take(input, false))
+        return false;
+    mouse_wanted = false;
+    reset_queues();
+    dosenv_console_input_enter_mode();
+    return true;
+}
+
 void dosenv_console_detach() {
     dosenv_console_restore();
     dosenv_console_input_release();

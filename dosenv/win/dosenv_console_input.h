@@ -42,6 +42,11 @@ bool dosenv_console_input_in_mode();
 // with whatever was read from it and not yet taken (dosenv_keys.h).
 void dosenv_console_input_release();
 
+// The console (dosenv_console.h) on this input instead of the standard one,
+// for a caller that chooses it (the tests), starting afresh;
+// dosenv_console_detach forgets it again.
+bool dosenv_console_attach(HANDLE input);
+
 // Forgets the input read ahead and that the console has gone: a console
 // taken next starts afresh (dosenv_console_input_release does this).
 void dosenv_key_forget();

@@ -104,16 +104,42 @@ struct Units {
     }
 };
 
-// Whether the bytes (fewer than a whole character) begin one that more
-// bytes could finish.
-bool starts_a_character(const unsigned char *bytes, std::size_t length) {
-    std::size_t whole = bytes[0] >= 0xF0 ? 4 : bytes[0] >= 0xE0 ? 3 : bytes[0] >= 0xC2 ? 2 : 1;
-    if (whole == 1 || length >= whole || bytes[0] > 0xF4)
-        return false;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((bytes[i] & 0xC0) != 0x80)
-            return false;
-    return true;
+// How many bytes a character that starts with this byte takes; 1 for a
+// byte that starts none.
+std::size_t character_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+// How many of the bytes begin a character, as far as they go: its lead
+// byte and the continuation bytes after it, short of the whole.
+std::size_t begun(const unsigned char *bytes, std::size_t length) {
+    std::size_t whole = character_length(bytes[0]);
+    if (whole == 1)
+        return 0;
+    std::size_t n = 1;
+    while (n < length && n < whole && (bytes[n] & 0xC0) == 0x80)
+        ++n;
+    return n < whole ? n : 0;
+}
+
+// A tab moves to the next multiple of 8, never past the row's last column,
+// as at a terminal; the cells it passes keep what they show.
+void tab(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(console, &info))
+        return;
+    SHORT last = static_cast<SHORT>(info.dwSize.X - 1);
+    SHORT stop = static_cast<SHORT>((info.dwCursorPosition.X / 8 + 1) * 8);
+    if (stop > last)
+        stop = last;
+    if (stop > info.dwCursorPosition.X)
+        SetConsoleCursorPosition(console, {stop, info.dwCursorPosition.Y});
 }
 
 // Turns bytes into shown characters; a cut character at their end is
@@ -123,16 +149,24 @@ void convert(Units *out, const unsigned char *bytes, std::size_t count, bool mor
     while (i < count) {
         char32_t c = 0;
         std::size_t n = dosenv_utf8_sequence(bytes + i, count - i, &c);
-        if (n == 0 && more_may_follow && starts_a_character(bytes + i, count - i)) {
-            carried_length = count - i;
-            std::memcpy(carried, bytes + i, carried_length);
-            return;
-        }
         if (n == 0) {
+            std::size_t start = begun(bytes + i, count - i);
+            if (more_may_follow && start == count - i) {
+                carried_length = start;
+                std::memcpy(carried, bytes + i, carried_length);
+                return;
+            }
+            // A broken character shows as one replacement, as far as it went.
             c = 0xFFFD;
-            n = 1;
+            n = start > 0 ? start : 1;
         }
-        out->add_shown(c);
+        if (c == '\t') {
+            out->flush();
+            tab(out->console);
+            after_cr = false;
+        } else {
+            out->add_shown(c);
+        }
         i += n;
     }
 }
@@ -155,7 +189,7 @@ bool dosenv_console_output_write(HANDLE console, const char *bytes, std::size_t 
         std::memcpy(joined, carried, have);
         carried_length = 0;
         std::size_t taken = 0;
-        while (have < sizeof joined && taken < count && starts_a_character(joined, have)) {
+        while (have < sizeof joined && taken < count && begun(joined, have) == have) {
             joined[have++] = from[taken++];
             char32_t c = 0;
             if (dosenv_utf8_sequence(joined, have, &c) == have)
