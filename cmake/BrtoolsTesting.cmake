@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: ISC
-# brtools_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [DEFINES ...])
+# brtools_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [DEFINES ...] [WINE])
 #
 # One GoogleTest executable; every test in it is registered with CTest under
 # the given labels (unit when none is given). What each label says of a test:
@@ -15,11 +15,15 @@
 # Each executable's main (testkit/test_main.cc) first hides the machine's
 # configuration directories behind empty folders, so that no test depends on
 # what they hold.
+#
+# WINE: a test of the Windows programs (against the Windows build, under
+# wine): built here, and run by the Windows build's tests
+# (cmake/BrtoolsWineTests.cmake), not registered in this build.
 function(brtools_add_test name)
   if(NOT BRTOOLS_TESTS)
     return()
   endif()
-  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS;DEFINES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(arg "WINE" "" "SOURCES;LIBS;LABELS;DEFINES;DEPENDS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} testkit_main GTest::gtest GTest::gmock)
   # Tests name only the options they set: RunOptions{.cwd = dir}. g++ 12
@@ -32,6 +36,9 @@ function(brtools_add_test name)
   endif()
   if(arg_DEPENDS)
     add_dependencies(${name} ${arg_DEPENDS})
+  endif()
+  if(arg_WINE)
+    return()
   endif()
   if(NOT arg_LABELS)
     set(arg_LABELS unit)

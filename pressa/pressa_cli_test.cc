@@ -7,6 +7,7 @@
 
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/windows_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ namespace {
 
 using testkit::read_file;
 
-const std::string pressa = PRESSA_EXE;
-const std::string unpressa = UNPRESSA_EXE;
+const std::string pressa = testkit::built_program(PRESSA_EXE);
+const std::string unpressa = testkit::built_program(UNPRESSA_EXE);
 
 struct CliCase {
     const char *name;

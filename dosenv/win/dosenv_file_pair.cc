@@ -135,6 +135,14 @@ bool prepare_standard_output() {
         CloseHandle(copy);
         return fail_with(DOSENV_PAIR_IS_THE_INPUT);
     }
+    // A file opened for reading alone (1<file) cannot take the output: told
+    // now, before anything is read, by a write of nothing (which a file
+    // checks as any write, and a pipe would pass on).
+    DWORD none = 0;
+    if (GetFileType(copy) == FILE_TYPE_DISK && !WriteFile(copy, "", 0, &none, nullptr)) {
+        CloseHandle(copy);
+        return fail_with(EBADF);
+    }
     existing = copy;
     to_standard_output = true;
     way = Way::Through;
@@ -381,11 +389,13 @@ bool dosenv_pair_open_input(const char *name) {
         }
         in_owned = true;
     }
+    // The times first: asking what a file is may read it (under wine), and
+    // a read moves its access time.
+    in_times_known = GetFileTime(in_file, nullptr, &in_access, &in_write) != 0;
     LARGE_INTEGER size;
     if (identity_of(in_file, &in_identity) && GetFileSizeEx(in_file, &size)) {
         in_regular = true;
         in_size = size.QuadPart;
-        in_times_known = GetFileTime(in_file, nullptr, &in_access, &in_write) != 0;
     }
     return true;
 }
