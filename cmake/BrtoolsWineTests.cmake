@@ -46,7 +46,8 @@ set(wine_pressa_cli_test_skip
   "Times.ARenamedOutputGetsTheInputsAccessAndModificationTimes")
 set(wine_tests
   "pressa|pressa_cli_test|2"
-  "pressa|pressa_windows_test|4")
+  "pressa|pressa_windows_test|4"
+  "faults|faults_wine_console_test|3")
 
 set(linux_targets "")
 foreach(entry IN LISTS wine_tests)

@@ -315,4 +315,13 @@ int child_of(int pid) {
     return 0;
 }
 
+void stop_process(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace testkit

@@ -100,5 +100,8 @@ bool wait_for_state(int pid, char state);
 // The first child of a process (the program a shell has started), once it
 // has one; 0 after 10 s without.
 int child_of(int pid);
+// Ends a child started with start_program (SIGTERM) and waits for it;
+// nothing for a pid of 0 or less.
+void stop_process(pid_t pid);
 
 } // namespace testkit

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "testkit/tty/terminal_program.h"
+#include "testkit/tty/x_server.h"
 
 #include <string>
 #include <vector>
@@ -33,9 +34,8 @@ class XtermTerminal : public TerminalProgram {
     bool input_pending() override;
 
   private:
-    int server_pid_ = 0;
+    XServer server_;
     int xterm_pid_ = 0;
-    std::string display_;
     int master_ = -1; // xterm's master side, duplicated
     int slave_ = -1;  // its slave side, opened by the test
 };
