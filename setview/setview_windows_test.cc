@@ -179,15 +179,18 @@ TEST_F(WindowsSetview, LooksInProgramDataWhenNothingIsBesideIt) {
     EXPECT_EQ(r.exit_code, 0);
 }
 
-// The program's path, with its drive, is its directory's whole name: at
-// most 65 characters, each a UTF-16 unit (one byte of a DOS name), so that
-// Ω counts once.
-TEST_F(WindowsSetview, TheProgramsPathIsCountedInUtf16Units) {
-    std::string base = testkit::wine_path(dir.path()) + "\\";
-    // Z:\...\<folder>\setview.exe, 65 units and then 66.
-    std::size_t room = 65 - base.size() - std::string("\\setview.exe").size();
-    ASSERT_GT(room, 2u);
-    std::string fits = "Ω" + std::string(room - 1, 'd');
+// The 65 characters of DOS's names are UTF-16 units (one byte of a DOS
+// name each), so that Ω counts once however many bytes of UTF-8 it takes:
+// in the program's own path, with its drive, and in the names joined to
+// its directory.
+TEST_F(WindowsSetview, NamesAreCountedInUtf16Units) {
+    const std::string base = testkit::wine_path(dir.path()) + "\\";
+    // base + FOLDER + "\\BRSINGLE.INI": 65 units, more bytes.
+    const std::size_t room = 65 - base.size() - std::string("\\BRSINGLE.INI").size();
+    ASSERT_GT(room, 10u);
+    std::string fits;
+    for (std::size_t i = 0; i < room; ++i)
+        fits += i < 10 ? "Ω" : "d";
     testkit::ini::write(dir.at(fits + "/BRSINGLE.INI"), testkit::ini::describe(Kind::SingleUser));
     auto r = run_by_cmd(fits, "");
     EXPECT_NE(r.out.find("\n   FileStamp:         Brimstar single-user settings\n"),
@@ -195,9 +198,10 @@ TEST_F(WindowsSetview, TheProgramsPathIsCountedInUtf16Units) {
         << r.out;
     EXPECT_EQ(r.exit_code, 0);
 
-    std::string too_long = fits + "d";
-    r = run_by_cmd(too_long, "");
+    // The program's path one unit past 65.
+    std::string too_long = fits + std::string(65 - base.size() - room - 12 + 1, 'd');
     std::string path = base + too_long + "\\setview.exe";
+    r = run_by_cmd(too_long, "");
     EXPECT_TRUE(r.out.ends_with("Error in: ExtractPath( " + path + " )")) << r.out;
     EXPECT_EQ(r.exit_code, 255);
 }
