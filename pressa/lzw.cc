@@ -511,16 +511,55 @@ template <class Table>
     match_start = -1;
 }
 
-// The growing dictionary in the direct table. Where the match usually ends
-// (random data) the branch is predicted well and the loop that takes it is
-// faster; where codes are long, the loop that can skip repeats; elsewhere
-// the loop without the branch.
-bool serial_pays; // the latest stretch coded was of one of those kinds
+// The growing dictionary in the direct table, where the match usually ends
+// (random data): the branch on it is then predicted well, and the lookup
+// after a miss need not wait for the one before. Stops at the end, or
+// before a key 0 is entered, which is the serial loop's to enter.
+[[gnu::noinline]] const unsigned char *grow_with_branches(const unsigned char *in,
+                                                          const unsigned char *end) {
+    uint16_t *table = direct;
+    uint16_t *code_out = codes + pending;
+    uint32_t *key_out = entry_key + next_code;
+    uint32_t prefix = prefix_code;
+    auto next = static_cast<uint32_t>(next_code);
+    for (; in < end; ++in) {
+        uint32_t byte = *in;
+        uint32_t key = byte << KEY_SHIFT ^ prefix;
+        uint32_t cell = table[key];
+        if (cell != 0) {
+            prefix = cell ^ byte;
+            continue;
+        }
+        if (key == 0)
+            break;
+        *code_out++ = static_cast<uint16_t>(prefix);
+        table[key] = static_cast<uint16_t>(next ^ byte);
+        *key_out++ = key;
+        ++next;
+        prefix = byte;
+    }
+    prefix_code = prefix;
+    next_code = static_cast<int>(next);
+    pending = static_cast<int>(code_out - codes);
+    match_start = -1;
+    return in;
+}
 
-inline bool serial_coding_pays(int emitted, std::size_t bytes) {
+// The growing dictionary in the direct table: each stretch by the loop that
+// suits the codes of the stretch before.
+enum class GrowLoop {
+    WithoutBranches, // matches end anywhere (text, programs)
+    WithBranches,    // matches end at most bytes (random data)
+    Serially,        // codes are long and may repeat (runs of one byte)
+};
+GrowLoop grow_loop;
+
+GrowLoop loop_for(int emitted, std::size_t bytes) {
     auto n = static_cast<int64_t>(emitted);
     auto b = static_cast<int64_t>(bytes);
-    return n * 4 > b * 3 || n * 32 < b;
+    return n * 4 > b * 3 ? GrowLoop::WithBranches
+           : n * 32 < b  ? GrowLoop::Serially
+                         : GrowLoop::WithoutBranches;
 }
 
 std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t count,
@@ -530,10 +569,10 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
     int64_t limit = std::min<int64_t>({static_cast<int64_t>(count), check_index(),
                                        static_cast<int64_t>(at) + (CODE_LIMIT - next_code),
                                        static_cast<int64_t>(at) + (CODES_CAPACITY - pending)});
-    if (following_layout || serial_pays) {
+    if (following_layout || grow_loop == GrowLoop::Serially) {
         std::size_t stop =
             code_serially<DirectTable>(bytes, at, std::min(count, at + STRETCH), output);
-        serial_pays = serial_coding_pays(stretch_codes, stop - at);
+        grow_loop = loop_for(stretch_codes, stop - at);
         return stop;
     }
     if (limit < static_cast<int64_t>(at + SHORTEST)) // the rate check or a full dictionary
@@ -542,19 +581,26 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
     uint32_t prefix = prefix_code;
     int next = next_code;
     int n = pending;
-    grow_without_branches(bytes + at, bytes + end);
-    serial_pays = serial_coding_pays(pending - n, end - at);
+    if (grow_loop == GrowLoop::WithBranches) {
+        auto stop = static_cast<std::size_t>(grow_with_branches(bytes + at, bytes + end) - bytes);
+        grow_loop = loop_for(pending - n, stop - at);
+        if (stop < end) // a key 0 comes
+            return code_serially<DirectTable>(bytes, stop, end, output);
+    } else {
+        grow_without_branches(bytes + at, bytes + end);
+        grow_loop = loop_for(pending - n, end - at);
+        // A key 0 entered while slot 0 was taken: the real layout shows from
+        // there on, so the stretch is coded again by the loop that follows it.
+        if (direct[0] >= next && slot_zero_taken_before(direct[0])) {
+            DirectTable::forget(next, next_code);
+            next_code = next;
+            pending = n;
+            prefix_code = prefix;
+            return code_serially<DirectTable>(bytes, at, end, output);
+        }
+    }
     if (next_code == CODE_LIMIT)
         note_dictionary_full(taken + static_cast<int64_t>(end));
-    // A key 0 entered while slot 0 was taken: the real layout shows from
-    // there on, so the stretch is coded again by the loop that follows it.
-    if (direct[0] >= next && slot_zero_taken_before(direct[0])) {
-        DirectTable::forget(next, next_code);
-        next_code = next;
-        pending = n;
-        prefix_code = prefix;
-        return code_serially<DirectTable>(bytes, at, end, output);
-    }
     return end;
 }
 
@@ -698,7 +744,7 @@ void lzw_start(OutStream *output) {
     out_at_check = 1;
     baseline = 0;
     next_check = CHECK_INTERVAL;
-    serial_pays = false;
+    grow_loop = GrowLoop::WithoutBranches;
     match_start = -1;
     chunks_resume_at = 0;
     out_put(output, HEADER_BYTE);
