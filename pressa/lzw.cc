@@ -389,7 +389,7 @@ inline int64_t check_index() {
 // The parses. Each codes bytes from index at of the block on and returns
 // where it stopped; the caller packs the codes.
 
-void note_dictionary_full(int64_t input_bytes);
+void note_dictionary_full();
 
 // Long codes (runs of one byte, in the main) tend to repeat. Where the bytes
 // after a code are its string again, the walk from there passes through the
@@ -477,7 +477,7 @@ template <class Table>
     pending = static_cast<int>(code_out - codes);
     next_code = next;
     if (next == fills_at)
-        note_dictionary_full(taken + static_cast<int64_t>(at));
+        note_dictionary_full();
     return at;
 }
 
@@ -489,12 +489,16 @@ template <class Table>
     uint16_t *table = direct;
     uint16_t *code_out = codes + pending;
     uint32_t *key_out = entry_key + next_code;
-    uint32_t prefix = prefix_code;
+    // The prefix is the latest cell XOR the byte before (as in the chunks);
+    // here, the prefix XOR 0.
+    uint32_t byte = 0;
+    uint32_t cell = prefix_code;
     auto next = static_cast<uint32_t>(next_code);
     for (; in < end; ++in) {
-        uint32_t byte = *in;
-        uint32_t key = byte << KEY_SHIFT ^ prefix;
-        uint32_t cell = table[key];
+        uint32_t prefix = cell ^ byte;
+        uint32_t key = cell ^ (uint32_t{*in} << KEY_SHIFT ^ byte);
+        byte = *in;
+        cell = table[key];
         uint32_t miss = cell == 0;
         *code_out = static_cast<uint16_t>(prefix);
         code_out += miss;
@@ -503,9 +507,8 @@ template <class Table>
         // Masks, not a choice, which the compiler would make a branch.
         table[key] = static_cast<uint16_t>(cell | ((next ^ byte) & (0u - miss)));
         next += miss;
-        prefix = cell ^ byte;
     }
-    prefix_code = prefix;
+    prefix_code = cell ^ byte;
     next_code = static_cast<int>(next);
     pending = static_cast<int>(code_out - codes);
     match_start = -1;
@@ -600,7 +603,7 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
         }
     }
     if (next_code == CODE_LIMIT)
-        note_dictionary_full(taken + static_cast<int64_t>(end));
+        note_dictionary_full();
     return end;
 }
 
@@ -615,41 +618,78 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
 // and from there on the two are the same. The rate check runs on the joined
 // codes, and a clear ends the window there.
 
-constexpr int CHUNKS = 8;
+constexpr std::size_t CHUNKS = 8;
 constexpr std::size_t CHUNK_BYTES = 2048;
-constexpr std::size_t SHORTEST_CHUNK = 128;
 constexpr int64_t PAUSE_BYTES = 1 << 20;
-// For this long after it filled, a dictionary may well be cleared at the next
-// rate check (random data is, executables often are): windows end there.
-constexpr int64_t YOUNG_BYTES = 4 * CHECK_INTERVAL;
+constexpr std::size_t FIRST_CHUNK_BYTES = 256;
 // The prefix after each byte of the window; a byte value where a code starts.
 uint16_t parsed[CHUNKS * CHUNK_BYTES];
 // A window's codes fit beside what the block loop leaves pending.
 static_assert(CHUNKS * CHUNK_BYTES <= CODES_CAPACITY / 2);
 int64_t chunks_resume_at; // the chunks did not pay: serially until here
-int64_t filled_at;        // input bytes when the dictionary filled
+// A dictionary that has just filled is often cleared at the next rate check
+// (random data always is): until then it is coded serially, and after it in
+// windows that grow while no clear cuts them.
+int64_t filled_check;     // next_check when the dictionary filled
+std::size_t chunk_length; // of the next window's chunks
 
-void note_dictionary_full(int64_t input_bytes) {
-    filled_at = input_bytes;
+void note_dictionary_full() {
+    filled_check = next_check;
+    chunk_length = FIRST_CHUNK_BYTES;
 }
 
-// Parses the CHUNKS chunks of length bytes from window side by side.
-void parse_chunks(const unsigned char *window, std::size_t length) {
-    uint32_t prefix[CHUNKS];
-    prefix[0] = direct[uint32_t{window[0]} << KEY_SHIFT | prefix_code] ^ window[0];
-    parsed[0] = static_cast<uint16_t>(prefix[0]);
-    for (int j = 1; j < CHUNKS; ++j) {
-        prefix[j] = window[j * length];
-        parsed[j * length] = static_cast<uint16_t>(prefix[j]);
+// Parses the CHUNKS chunks of LENGTH bytes from window side by side. The
+// length is a constant, so that each chunk's bytes are an offset from one
+// pointer rather than a register of their own.
+template <std::size_t LENGTH> void parse_chunks(const unsigned char *window) {
+    // Each chunk carries the cell of its latest lookup: the prefix is that
+    // cell XOR the byte looked up, and the next key that cell XOR a value
+    // of the bytes alone, one step after the load.
+    uint32_t cell[CHUNKS];
+    cell[0] = direct[uint32_t{window[0]} << KEY_SHIFT ^ prefix_code];
+    parsed[0] = static_cast<uint16_t>(cell[0] ^ window[0]);
+    for (std::size_t j = 1; j < CHUNKS; ++j) {
+        cell[j] = 0; // a chunk starts with its first byte as the prefix
+        parsed[j * LENGTH] = window[j * LENGTH];
     }
-    for (std::size_t t = 1; t < length; ++t) {
+    for (std::size_t t = 1; t < LENGTH; ++t) {
+        const unsigned char *in = window + t;
+        uint16_t *out = parsed + t;
 #pragma GCC unroll 8
-        for (int j = 0; j < CHUNKS; ++j) {
-            uint32_t byte = window[j * length + t];
-            prefix[j] = direct[byte << KEY_SHIFT ^ prefix[j]] ^ byte;
-            parsed[j * length + t] = static_cast<uint16_t>(prefix[j]);
+        for (std::size_t j = 0; j < CHUNKS; ++j) {
+            uint32_t byte = in[j * LENGTH];
+            uint32_t bytes_key = byte << KEY_SHIFT ^ in[j * LENGTH - 1];
+            cell[j] = direct[cell[j] ^ bytes_key];
+            out[j * LENGTH] = static_cast<uint16_t>(cell[j] ^ byte);
         }
     }
+}
+
+// Parses chunks of length bytes, or of the longest length below it that
+// fits in room bytes; returns the length, or 0 when none fits.
+std::size_t parse_chunks_in(const unsigned char *window, std::size_t length, std::size_t room) {
+    while (length > 128 && CHUNKS * length > room)
+        length /= 2;
+    if (CHUNKS * length > room)
+        return 0;
+    switch (length) {
+    case 2048:
+        parse_chunks<2048>(window);
+        break;
+    case 1024:
+        parse_chunks<1024>(window);
+        break;
+    case 512:
+        parse_chunks<512>(window);
+        break;
+    case 256:
+        parse_chunks<256>(window);
+        break;
+    default:
+        parse_chunks<128>(window);
+        break;
+    }
+    return length;
 }
 
 // Joins each chunk after the first to the true parse, which is then all of
@@ -673,6 +713,36 @@ std::size_t join_chunks(const unsigned char *window, std::size_t length) {
 
 // Takes the codes of the true parse from parsed, with the rate checks;
 // returns the window's bytes coded, fewer than size after a clear.
+// Stores the code before each byte value of parsed from t to end (every
+// code is stored, and kept only where a byte value follows); returns where
+// the next code goes.
+uint16_t *take_codes(std::size_t t, std::size_t end, uint32_t &previous, uint16_t *out) {
+    uint32_t before = previous;
+    for (; t + 4 <= end; t += 4) {
+        uint32_t a = parsed[t];
+        uint32_t b = parsed[t + 1];
+        uint32_t c = parsed[t + 2];
+        uint32_t d = parsed[t + 3];
+        *out = static_cast<uint16_t>(before);
+        out += a < BYTE_VALUES;
+        *out = static_cast<uint16_t>(a);
+        out += b < BYTE_VALUES;
+        *out = static_cast<uint16_t>(b);
+        out += c < BYTE_VALUES;
+        *out = static_cast<uint16_t>(c);
+        out += d < BYTE_VALUES;
+        before = d;
+    }
+    for (; t < end; ++t) {
+        uint32_t next = parsed[t];
+        *out = static_cast<uint16_t>(before);
+        out += next < BYTE_VALUES;
+        before = next;
+    }
+    previous = before;
+    return out;
+}
+
 std::size_t take_parsed_codes(std::size_t window_at, std::size_t size, OutStream *output) {
     uint32_t previous = prefix_code;
     int n = pending;
@@ -680,11 +750,9 @@ std::size_t take_parsed_codes(std::size_t window_at, std::size_t size, OutStream
     for (;;) {
         int64_t check_at = check_index() - static_cast<int64_t>(window_at);
         auto plain = static_cast<std::size_t>(std::clamp<int64_t>(check_at, 0, size));
-        for (; t < plain; ++t) {
-            uint32_t next = parsed[t];
-            codes[n] = static_cast<uint16_t>(previous);
-            n += next < BYTE_VALUES;
-            previous = next;
+        if (t < plain) {
+            n = static_cast<int>(take_codes(t, plain, previous, codes + n) - codes);
+            t = plain;
         }
         while (t < size && parsed[t] >= BYTE_VALUES)
             previous = parsed[t++];
@@ -704,27 +772,28 @@ std::size_t take_parsed_codes(std::size_t window_at, std::size_t size, OutStream
     return size;
 }
 
-// The frozen dictionary: in chunks, in windows that end at the next rate
-// check while the dictionary is young, and serially where chunks do not pay.
+// The frozen dictionary: serially until the first rate check, then in
+// chunks, and serially again where chunks do not pay.
 std::size_t code_frozen(const unsigned char *bytes, std::size_t at, std::size_t count,
                         OutStream *output) {
     int64_t here = taken + static_cast<int64_t>(at);
-    int64_t size = std::min<int64_t>(static_cast<int64_t>(count - at), CHUNKS * CHUNK_BYTES);
-    if (here - filled_at < YOUNG_BYTES)
-        size = std::min(size, check_index() - static_cast<int64_t>(at));
-    auto length = static_cast<std::size_t>(std::max<int64_t>(size, 0) / CHUNKS);
-    if (length < SHORTEST_CHUNK || here < chunks_resume_at) {
+    std::size_t length = next_check == filled_check || here < chunks_resume_at
+                             ? 0
+                             : parse_chunks_in(bytes + at, chunk_length, count - at);
+    if (length == 0) {
         std::size_t end = std::min(count, at + CHUNKS * CHUNK_BYTES);
-        return code_serially<DirectTable>(bytes, at, end, output, here - filled_at < YOUNG_BYTES);
+        return code_serially<DirectTable>(bytes, at, end, output, next_check == filled_check);
     }
     std::size_t window = CHUNKS * length;
-    parse_chunks(bytes + at, length);
     std::size_t alone = join_chunks(bytes + at, length);
     // Where codes are long the true parse rarely meets a chunk's: it is
     // then faster alone, for a while.
     if (alone * 4 > window)
         chunks_resume_at = here + PAUSE_BYTES;
-    return at + take_parsed_codes(at, window, output);
+    std::size_t done = take_parsed_codes(at, window, output);
+    if (done == window && length == chunk_length)
+        chunk_length = std::min(2 * chunk_length, CHUNK_BYTES);
+    return at + done;
 }
 
 } // namespace
