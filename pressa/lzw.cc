@@ -620,13 +620,17 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
 
 constexpr std::size_t CHUNKS = 8;
 constexpr std::size_t CHUNK_BYTES = 2048;
-constexpr int64_t PAUSE_BYTES = 1 << 20;
+// After a window where the chunks did not pay, they pause for a while, and
+// twice as long after each further one.
+constexpr int64_t FIRST_PAUSE = 64 << 10;
+constexpr int64_t LONGEST_PAUSE = 4 << 20;
 constexpr std::size_t FIRST_CHUNK_BYTES = 256;
 // The prefix after each byte of the window; a byte value where a code starts.
 uint16_t parsed[CHUNKS * CHUNK_BYTES];
 // A window's codes fit beside what the block loop leaves pending.
 static_assert(CHUNKS * CHUNK_BYTES <= CODES_CAPACITY / 2);
 int64_t chunks_resume_at; // the chunks did not pay: serially until here
+int64_t pause;            // the next pause
 // A dictionary that has just filled is often cleared at the next rate check
 // (random data always is): until then it is coded serially, and after it in
 // windows that grow while no clear cuts them.
@@ -788,8 +792,12 @@ std::size_t code_frozen(const unsigned char *bytes, std::size_t at, std::size_t 
     std::size_t alone = join_chunks(bytes + at, length);
     // Where codes are long the true parse rarely meets a chunk's: it is
     // then faster alone, for a while.
-    if (alone * 4 > window)
-        chunks_resume_at = here + PAUSE_BYTES;
+    if (alone * 4 > window) {
+        chunks_resume_at = here + pause;
+        pause = std::min(2 * pause, LONGEST_PAUSE);
+    } else {
+        pause = FIRST_PAUSE;
+    }
     std::size_t done = take_parsed_codes(at, window, output);
     if (done == window && length == chunk_length)
         chunk_length = std::min(2 * chunk_length, CHUNK_BYTES);
@@ -816,6 +824,7 @@ void lzw_start(OutStream *output) {
     grow_loop = GrowLoop::WithoutBranches;
     match_start = -1;
     chunks_resume_at = 0;
+    pause = FIRST_PAUSE;
     out_put(output, HEADER_BYTE);
     awaiting_first = true;
 }
