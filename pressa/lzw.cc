@@ -619,7 +619,7 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
 // codes, and a clear ends the window there.
 
 constexpr std::size_t CHUNKS = 8;
-constexpr std::size_t CHUNK_BYTES = 2048;
+constexpr std::size_t CHUNK_BYTES = 1024; // a window and its parse stay in the first-level cache
 // After a window where the chunks did not pay, they pause for a while, and
 // twice as long after each further one.
 constexpr int64_t FIRST_PAUSE = 64 << 10;
@@ -677,9 +677,6 @@ std::size_t parse_chunks_in(const unsigned char *window, std::size_t length, std
     if (CHUNKS * length > room)
         return 0;
     switch (length) {
-    case 2048:
-        parse_chunks<2048>(window);
-        break;
     case 1024:
         parse_chunks<1024>(window);
         break;
