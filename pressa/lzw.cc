@@ -409,11 +409,12 @@ inline bool repeats(const unsigned char *next, std::size_t length) {
 int stretch_codes;
 
 // One byte at a time, through either table, in every state of the run:
-// stops at the end, once the dictionary is full, after a rate check that
-// cleared it, or, when told, after any rate check.
+// stops at end (or, skipping a repeat, past it, within the block's count
+// bytes), once the dictionary is full, after a rate check that cleared it,
+// or, when told, after any rate check.
 template <class Table>
-[[gnu::noinline]] std::size_t code_serially(const unsigned char *bytes, std::size_t at,
-                                            std::size_t end, OutStream *output,
+[[gnu::noinline]] std::size_t code_serially(const unsigned char *bytes, std::size_t count,
+                                            std::size_t at, std::size_t end, OutStream *output,
                                             bool stop_at_check = false) {
     end = std::min(end, at + static_cast<std::size_t>(CODES_CAPACITY - pending));
     int64_t check_at = check_index();
@@ -465,7 +466,7 @@ template <class Table>
             ++at;
             break;
         }
-        if (length >= SHORTEST_REPEAT && !follow && length <= end - at &&
+        if (length >= SHORTEST_REPEAT && !follow && length <= count - at &&
             repeats(bytes + at, length)) {
             prefix = code; // the match goes through the same code again
             at += length - 1;
@@ -574,12 +575,12 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
                                        static_cast<int64_t>(at) + (CODES_CAPACITY - pending)});
     if (following_layout || grow_loop == GrowLoop::Serially) {
         std::size_t stop =
-            code_serially<DirectTable>(bytes, at, std::min(count, at + STRETCH), output);
+            code_serially<DirectTable>(bytes, count, at, std::min(count, at + STRETCH), output);
         grow_loop = loop_for(stretch_codes, stop - at);
         return stop;
     }
     if (limit < static_cast<int64_t>(at + SHORTEST)) // the rate check or a full dictionary
-        return code_serially<DirectTable>(bytes, at, count, output, true);
+        return code_serially<DirectTable>(bytes, count, at, count, output, true);
     auto end = static_cast<std::size_t>(limit);
     uint32_t prefix = prefix_code;
     int next = next_code;
@@ -588,7 +589,7 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
         auto stop = static_cast<std::size_t>(grow_with_branches(bytes + at, bytes + end) - bytes);
         grow_loop = loop_for(pending - n, stop - at);
         if (stop < end) // a key 0 comes
-            return code_serially<DirectTable>(bytes, stop, end, output);
+            return code_serially<DirectTable>(bytes, count, stop, end, output);
     } else {
         grow_without_branches(bytes + at, bytes + end);
         grow_loop = loop_for(pending - n, end - at);
@@ -599,7 +600,7 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
             next_code = next;
             pending = n;
             prefix_code = prefix;
-            return code_serially<DirectTable>(bytes, at, end, output);
+            return code_serially<DirectTable>(bytes, count, at, end, output);
         }
     }
     if (next_code == CODE_LIMIT)
@@ -783,7 +784,8 @@ std::size_t code_frozen(const unsigned char *bytes, std::size_t at, std::size_t 
                              : parse_chunks_in(bytes + at, chunk_length, count - at);
     if (length == 0) {
         std::size_t end = std::min(count, at + CHUNKS * CHUNK_BYTES);
-        return code_serially<DirectTable>(bytes, at, end, output, next_check == filled_check);
+        return code_serially<DirectTable>(bytes, count, at, end, output,
+                                          next_check == filled_check);
     }
     std::size_t window = CHUNKS * length;
     std::size_t alone = join_chunks(bytes + at, length);
@@ -844,7 +846,7 @@ void lzw_put_block(const unsigned char *bytes, std::size_t count, OutStream *out
             }
             auto end = static_cast<std::size_t>(
                 std::min<int64_t>(static_cast<int64_t>(count), DIRECT_FROM - taken));
-            at = code_serially<CompactTable>(bytes, at, end, output);
+            at = code_serially<CompactTable>(bytes, count, at, end, output);
         } else if (next_code < CODE_LIMIT) {
             at = grow_direct(bytes, at, count, output);
         } else {
