@@ -487,6 +487,10 @@ template <class Table>
 // only on a miss. The caller keeps the rate check, the full dictionary and
 // the end of the codes beyond end.
 [[gnu::noinline]] void grow_without_branches(const unsigned char *in, const unsigned char *end) {
+    // Where a match ends, the next lookup is of the pair of bytes after it,
+    // and on these data matches end at any byte: the pairs' cells some bytes
+    // ahead are fetched in advance.
+    constexpr std::ptrdiff_t AHEAD = 4;
     uint16_t *table = direct;
     uint16_t *code_out = codes + pending;
     uint32_t *key_out = entry_key + next_code;
@@ -495,10 +499,10 @@ template <class Table>
     uint32_t byte = 0;
     uint32_t cell = prefix_code;
     auto next = static_cast<uint32_t>(next_code);
-    for (; in < end; ++in) {
+    auto step = [&](const unsigned char *at) {
         uint32_t prefix = cell ^ byte;
-        uint32_t key = cell ^ (uint32_t{*in} << KEY_SHIFT ^ byte);
-        byte = *in;
+        uint32_t key = cell ^ (uint32_t{*at} << KEY_SHIFT ^ byte);
+        byte = *at;
         cell = table[key];
         uint32_t miss = cell == 0;
         *code_out = static_cast<uint16_t>(prefix);
@@ -508,7 +512,13 @@ template <class Table>
         // Masks, not a choice, which the compiler would make a branch.
         table[key] = static_cast<uint16_t>(cell | ((next ^ byte) & (0u - miss)));
         next += miss;
+    };
+    for (; end - in > AHEAD + 1; ++in) {
+        __builtin_prefetch(&table[uint32_t{in[AHEAD + 1]} << KEY_SHIFT | in[AHEAD]]);
+        step(in);
     }
+    for (; in < end; ++in)
+        step(in);
     prefix_code = cell ^ byte;
     next_code = static_cast<int>(next);
     pending = static_cast<int>(code_out - codes);
