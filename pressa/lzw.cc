@@ -198,8 +198,11 @@ constexpr uint32_t LOST_KEY_ZERO = 1; // key 0 with the code 1
 // run touches only the cells of its keys; it serves streams from
 // DIRECT_FROM bytes on.
 uint16_t direct[BYTE_VALUES << KEY_SHIFT];
-constexpr int64_t DIRECT_FROM = 256 << 10;
-bool direct_active; // the run's entries are in the direct table
+#ifndef LZW_DIRECT_FROM
+#define LZW_DIRECT_FROM (256 << 10)
+#endif
+constexpr int64_t DIRECT_FROM = LZW_DIRECT_FROM; // tests set it lower, to reach every path soon
+bool direct_active;                              // the run's entries are in the direct table
 
 struct CompactTable {
     static uint32_t find(uint32_t byte, uint32_t prefix, uint32_t &place) {
