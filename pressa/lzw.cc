@@ -672,11 +672,12 @@ template <std::size_t LENGTH> void parse_chunks(const unsigned char *window) {
     }
     for (std::size_t t = 1; t < LENGTH; ++t) {
         const unsigned char *in = window + t;
+        const unsigned char *before = in - 1;
         uint16_t *out = parsed + t;
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < CHUNKS; ++j) {
             uint32_t byte = in[j * LENGTH];
-            uint32_t bytes_key = byte << KEY_SHIFT ^ in[j * LENGTH - 1];
+            uint32_t bytes_key = byte << KEY_SHIFT ^ before[j * LENGTH];
             cell[j] = direct[cell[j] ^ bytes_key];
             out[j * LENGTH] = static_cast<uint16_t>(cell[j] ^ byte);
         }
