@@ -326,7 +326,7 @@ void clears_at_every_place(const Events &before, const Events &after) {
 }
 
 void fills_at_checks(const Events &before, const Events &after) {
-    EXPECT_GT(after.filled_at_check - before.filled_at_check, 20);
+    EXPECT_GT(after.filled_at_check - before.filled_at_check, 40);
 }
 
 struct Family {
@@ -372,13 +372,13 @@ TEST_P(GeneratedInputs, SameAsReference) {
 INSTANTIATE_TEST_SUITE_P(
     Lzw, GeneratedInputs,
     testing::Values(Family{"few_bytes", 3000, few_bytes, no_aim},
-                    Family{"key_zero_elsewhere", 400, key_zero_elsewhere, key_zero_moves},
-                    Family{"clears_anywhere", 500, clears_anywhere, clears_at_every_place},
-                    Family{"filled_at_check", 40, filled_at_check, fills_at_checks},
-                    Family{"frozen_then_changes", 150, frozen_then_changes, no_aim},
-                    Family{"long_codes", 60, long_codes, no_aim},
-                    Family{"repeats", 400, repeats, no_aim},
-                    Family{"program_like", 200, program_like, no_aim},
+                    Family{"key_zero_elsewhere", 800, key_zero_elsewhere, key_zero_moves},
+                    Family{"clears_anywhere", 1000, clears_anywhere, clears_at_every_place},
+                    Family{"filled_at_check", 80, filled_at_check, fills_at_checks},
+                    Family{"frozen_then_changes", 300, frozen_then_changes, no_aim},
+                    Family{"long_codes", 120, long_codes, no_aim},
+                    Family{"repeats", 800, repeats, no_aim},
+                    Family{"program_like", 400, program_like, no_aim},
                     Family{"past_the_move", 5, past_the_move, no_aim}),
     [](const auto &p) { return std::string(LZW_BUILD) + "_" + p.param.name; });
 
