@@ -183,14 +183,17 @@ void write_group_buffer(int count, OutStream *output) {
 // code of an entry, so "the match goes on" is "the answer is 256 or more",
 // and the answer is the next prefix either way.
 
-// The compact table: 16384 slots of key << 12 | code (0 is a free slot),
-// with linear probing. It serves the start of every stream, so that a small
-// input touches its 64 KiB and nothing of the direct table.
-constexpr int COMPACT_BITS = 14;
+// The compact table: 32768 slots of code << 20 | key plus one (0 is a free
+// slot), with linear probing, an eighth full at most. It serves the start
+// of every stream, so that a small input touches its 128 KiB and nothing of
+// the direct table.
+constexpr int COMPACT_BITS = 15;
 constexpr uint32_t COMPACT_MASK = (1u << COMPACT_BITS) - 1;
+constexpr int CODE_SHIFT = 20; // above the key
+constexpr uint32_t KEY_MASK = (1u << CODE_SHIFT) - 1;
 uint32_t compact[1u << COMPACT_BITS];
 uint16_t compact_slot[CODE_LIMIT];    // where each entry of the run went
-constexpr uint32_t LOST_KEY_ZERO = 1; // key 0 with the code 1
+constexpr uint32_t LOST_KEY_ZERO = 1; // the code of a key 0 the real table lost
 
 // The direct table: a cell for each key, code XOR byte, 0 when there is no
 // entry. One load answers a lookup, with no hash and no compare, and the
@@ -205,21 +208,25 @@ constexpr int64_t DIRECT_FROM = LZW_DIRECT_FROM; // tests set it lower, to reach
 bool direct_active;                              // the run's entries are in the direct table
 
 struct CompactTable {
+    // The answer for a key 0 the real table lost is its marker code, below
+    // 256 as a byte would be: no entry.
     static uint32_t find(uint32_t byte, uint32_t prefix, uint32_t &place) {
-        uint32_t key = byte << KEY_SHIFT | prefix;
-        uint32_t slot = (prefix ^ (byte * 0x9E3779B1u) >> (32 - COMPACT_BITS)) & COMPACT_MASK;
-        for (;;) {
+        uint32_t key = (byte << KEY_SHIFT | prefix) + 1;
+        uint32_t slot = prefix ^ (byte * 0x9E3779B1u) >> (32 - COMPACT_BITS);
+        for (;; slot = (slot + 1) & COMPACT_MASK) {
             uint32_t held = compact[slot];
-            if (held == 0 || held >> KEY_SHIFT == key) {
-                place = slot; // a free slot, or the key's
-                uint32_t code = held & PREFIX_MASK;
-                return code >= BYTE_VALUES ? code : byte;
+            if ((held & KEY_MASK) == key) {
+                place = slot;
+                return held >> CODE_SHIFT;
             }
-            slot = (slot + 1) & COMPACT_MASK;
+            if (held == 0) {
+                place = slot;
+                return byte;
+            }
         }
     }
     static void enter(uint32_t place, uint32_t /*byte*/, uint32_t key, int code) {
-        compact[place] = key << KEY_SHIFT | static_cast<uint32_t>(code);
+        compact[place] = (key + 1) | static_cast<uint32_t>(code) << CODE_SHIFT;
         compact_slot[code] = static_cast<uint16_t>(place);
     }
     // A lost key 0 keeps its slot, so that no probe changes, with a code that
@@ -227,7 +234,7 @@ struct CompactTable {
     static void erase_key_zero() {
         uint32_t place;
         if (find(0, 0, place) >= BYTE_VALUES)
-            compact[place] = LOST_KEY_ZERO;
+            compact[place] = 1 | LOST_KEY_ZERO << CODE_SHIFT;
     }
     static void forget(int from, int to) {
         for (int code = from; code < to; ++code)
