@@ -238,7 +238,9 @@ std::string filled_at_check(Rng &rng) {
     std::string tail = random_bytes(between(0, 3000, rng), rng);
     std::string input;
     for (std::size_t keep = high; keep + 40 > high && keep > 0; --keep) {
-        input = lead.substr(lead.size() - keep) + pairs + tail;
+        input = lead.substr(lead.size() - keep);
+        input += pairs;
+        input += tail;
         if (fills_at_a_check(input))
             break;
     }
