@@ -829,6 +829,10 @@ std::size_t code_frozen(const unsigned char *bytes, std::size_t at, std::size_t 
 static_assert(sizeof hash_keys == 20012);
 
 void lzw_start(OutStream *output) {
+    // The codes of a group that an earlier stream left unfinished are in
+    // group_buffer, as if each had been packed there when it was emitted.
+    if (pending > 0)
+        pack_short_group(pending, width_of_group(packed_codes / GROUP_CODES));
     forget_run();
     direct_active = false;
     following_layout = false;

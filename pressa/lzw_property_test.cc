@@ -384,4 +384,74 @@ INSTANTIATE_TEST_SUITE_P(
                     Family{"past_the_move", 5, past_the_move, no_aim}),
     [](const auto &p) { return std::string(LZW_BUILD) + "_" + p.param.name; });
 
+// A stream that is never finished leaves the codes of its last group in the
+// group buffer, where the padding of a later clear code can show them: a
+// group cut short of 7 codes of 12 bits reaches byte 10, which is padding
+// in a stream whose first clear code comes early in its first group of 11
+// bits. Both streams are found by trying, as the reference counts; the
+// reference that finished the first stream gives another second stream.
+class UnfinishedStreams : public testing::TestWithParam<const char *> {};
+
+std::string ends_inside_a_group_of_12_bits(Rng &rng) {
+    for (;;) {
+        std::string input = random_bytes(between(2000, 3500, rng), rng);
+        ReferenceEncoder scout;
+        std::string stream;
+        scout.encode(input, stream);
+        auto parsed = lzw_test::parse_stream(stream);
+        if (parsed.codes.size() % 8 == 0 && parsed.groups.back().width == 12)
+            return input; // its last code is the one lzw_finish emits
+    }
+}
+
+std::string clears_early_in_its_first_group_of_11_bits(Rng &rng) {
+    for (;;) {
+        std::string input(between(2000, 8000, rng), static_cast<char>(rng() % 3));
+        input += words(between(0, 3000, rng), between(2, 7, rng), rng);
+        input += random_bytes(between(200, 3200, rng), rng);
+        input += std::string(between(0, 4000, rng), 'z');
+        input += random_bytes(between(0, 4000, rng), rng);
+        ReferenceEncoder scout;
+        std::string stream;
+        scout.encode(input, stream);
+        auto groups = lzw_test::parse_stream(stream).groups;
+        for (std::size_t g = 0; g < groups.size() && g <= 96; ++g)
+            if (groups[g].ends_run) {
+                if (g == 96 && groups[g].codes <= 7)
+                    return input;
+                break;
+            }
+    }
+}
+
+TEST_P(UnfinishedStreams, LeaveTheirLastGroupToTheNext) {
+    Rng rng(17);
+    for (int i = 0; i < 3; ++i) {
+        std::string unfinished = ends_inside_a_group_of_12_bits(rng);
+        std::string next = clears_early_in_its_first_group_of_11_bits(rng);
+
+        std::string discarded;
+        reference().encode_unfinished(unfinished, discarded);
+        std::string want;
+        reference().encode(next, want);
+        ReferenceEncoder finished_first;
+        finished_first.encode(unfinished, discarded);
+        std::string other;
+        finished_first.encode(next, other);
+        ASSERT_NE(want, other) << "the case no longer shows the unfinished group";
+
+        auto out = std::make_unique<OutStream>();
+        out_open_drain(out.get(), append_to_string, &discarded);
+        lzw_start(out.get());
+        lzw_put_block(reinterpret_cast<const unsigned char *>(unfinished.data()), unfinished.size(),
+                      out.get());
+        out_flush(out.get());
+        std::string got = encode(next, Feed::Block, rng);
+        EXPECT_EQ(got, want) << "pair " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lzw, UnfinishedStreams, testing::Values(LZW_BUILD),
+                         [](const auto &p) { return std::string(p.param); });
+
 } // namespace

@@ -12,6 +12,12 @@ void ReferenceEncoder::encode(const std::string &input, std::string &out) {
     finish(out);
 }
 
+void ReferenceEncoder::encode_unfinished(const std::string &input, std::string &out) {
+    start(out);
+    for (char c : input)
+        put_byte(static_cast<unsigned char>(c), out);
+}
+
 void ReferenceEncoder::clear_keys() {
     std::memset(hash_keys_, 0xFF, sizeof hash_keys_);
 }

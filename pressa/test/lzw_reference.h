@@ -16,6 +16,10 @@ class ReferenceEncoder {
     // over from the previous stream of the same instance, as in a process.
     void encode(const std::string &input, std::string &out);
 
+    // Starts a stream and codes the input, but never finishes it: the codes
+    // packed so far stay in the group buffer, for the next stream.
+    void encode_unfinished(const std::string &input, std::string &out);
+
     // How often a probe stopped at a stored key 0 and the new entry took its
     // slot: the case in which the table's layout shows in the output.
     int64_t probes_ended_by_key_zero() const { return probes_ended_by_key_zero_; }
