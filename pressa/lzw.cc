@@ -646,6 +646,7 @@ constexpr std::size_t CHUNK_BYTES = 1024; // a window and its parse stay in the 
 constexpr int64_t FIRST_PAUSE = 64 << 10;
 constexpr int64_t LONGEST_PAUSE = 4 << 20;
 constexpr std::size_t FIRST_CHUNK_BYTES = 256;
+constexpr std::size_t SHORTEST_CHUNK = 64;
 // The prefix after each byte of the window; a byte value where a code starts.
 uint16_t parsed[CHUNKS * CHUNK_BYTES];
 // A window's codes fit beside what the block loop leaves pending.
@@ -653,8 +654,8 @@ static_assert(CHUNKS * CHUNK_BYTES <= CODES_CAPACITY / 2);
 int64_t chunks_resume_at; // the chunks did not pay: serially until here
 int64_t pause;            // the next pause
 // A dictionary that has just filled is often cleared at the next rate check
-// (random data always is): until then it is coded serially, and after it in
-// windows that grow while no clear cuts them.
+// (random data always is): windows end before it until then, and after it
+// grow while no clear cuts them.
 int64_t filled_check;     // next_check when the dictionary filled
 std::size_t chunk_length; // of the next window's chunks
 
@@ -694,7 +695,7 @@ template <std::size_t LENGTH> void parse_chunks(const unsigned char *window) {
 // Parses chunks of length bytes, or of the longest length below it that
 // fits in room bytes; returns the length, or 0 when none fits.
 std::size_t parse_chunks_in(const unsigned char *window, std::size_t length, std::size_t room) {
-    while (length > 128 && CHUNKS * length > room)
+    while (length > SHORTEST_CHUNK && CHUNKS * length > room)
         length /= 2;
     if (CHUNKS * length > room)
         return 0;
@@ -708,8 +709,11 @@ std::size_t parse_chunks_in(const unsigned char *window, std::size_t length, std
     case 256:
         parse_chunks<256>(window);
         break;
-    default:
+    case 128:
         parse_chunks<128>(window);
+        break;
+    default:
+        parse_chunks<SHORTEST_CHUNK>(window);
         break;
     }
     return length;
@@ -795,18 +799,23 @@ std::size_t take_parsed_codes(std::size_t window_at, std::size_t size, OutStream
     return size;
 }
 
-// The frozen dictionary: serially until the first rate check, then in
-// chunks, and serially again where chunks do not pay.
+// The frozen dictionary in chunks, in windows that end before the first
+// rate check after it filled (which a clear may end anyway), then in
+// windows that grow while no clear cuts them; serially where chunks do not
+// pay.
 std::size_t code_frozen(const unsigned char *bytes, std::size_t at, std::size_t count,
                         OutStream *output) {
     int64_t here = taken + static_cast<int64_t>(at);
-    std::size_t length = next_check == filled_check || here < chunks_resume_at
-                             ? 0
-                             : parse_chunks_in(bytes + at, chunk_length, count - at);
+    bool young = next_check == filled_check;
+    std::size_t room = count - at;
+    if (young)
+        room = static_cast<std::size_t>(std::clamp<int64_t>(
+            check_index() - static_cast<int64_t>(at), 0, static_cast<int64_t>(room)));
+    std::size_t length =
+        here < chunks_resume_at ? 0 : parse_chunks_in(bytes + at, young ? 512 : chunk_length, room);
     if (length == 0) {
         std::size_t end = std::min(count, at + CHUNKS * CHUNK_BYTES);
-        return code_serially<DirectTable>(bytes, count, at, end, output,
-                                          next_check == filled_check);
+        return code_serially<DirectTable>(bytes, count, at, end, output, young);
     }
     std::size_t window = CHUNKS * length;
     std::size_t alone = join_chunks(bytes + at, length);
@@ -819,7 +828,7 @@ std::size_t code_frozen(const unsigned char *bytes, std::size_t at, std::size_t 
         pause = FIRST_PAUSE;
     }
     std::size_t done = take_parsed_codes(at, window, output);
-    if (done == window && length == chunk_length)
+    if (!young && done == window && length == chunk_length)
         chunk_length = std::min(2 * chunk_length, CHUNK_BYTES);
     return at + done;
 }
