@@ -38,7 +38,11 @@ int64_t run_out_start; // output bytes before the run's first group
 // The packing: the run's codes wait in codes until whole groups of them are
 // packed into the output buffer.
 
-constexpr int CODES_CAPACITY = 1 << 15;
+// The codes are packed once PACK_AT of them wait, which is all that the
+// loops but the chunks' leave: a small input touches only the start of
+// codes. A window of chunks may add its bytes' worth.
+constexpr int PACK_AT = 4096;
+constexpr int CODES_CAPACITY = 1 << 14;
 constexpr int GROUP_BUFFER_SIZE = LARGEST_WIDTH;
 
 uint16_t codes[CODES_CAPACITY]; // the run's codes from position packed_codes + 1 on
@@ -426,7 +430,7 @@ template <class Table>
 [[gnu::noinline]] std::size_t code_serially(const unsigned char *bytes, std::size_t count,
                                             std::size_t at, std::size_t end, OutStream *output,
                                             bool stop_at_check = false) {
-    end = std::min(end, at + static_cast<std::size_t>(CODES_CAPACITY - pending));
+    end = std::min(end, at + static_cast<std::size_t>(std::max(PACK_AT - pending, 0)));
     int64_t check_at = check_index();
     uint32_t prefix = prefix_code;
     int next = next_code;
@@ -592,7 +596,7 @@ std::size_t grow_direct(const unsigned char *bytes, std::size_t at, std::size_t 
     constexpr std::size_t STRETCH = 4096; // the choice of loop is made again after this
     int64_t limit = std::min<int64_t>({static_cast<int64_t>(count), check_index(),
                                        static_cast<int64_t>(at) + (CODE_LIMIT - next_code),
-                                       static_cast<int64_t>(at) + (CODES_CAPACITY - pending)});
+                                       static_cast<int64_t>(at) + (PACK_AT - pending)});
     if (following_layout || grow_loop == GrowLoop::Serially) {
         std::size_t stop =
             code_serially<DirectTable>(bytes, count, at, std::min(count, at + STRETCH), output);
@@ -650,7 +654,7 @@ constexpr std::size_t SHORTEST_CHUNK = 64;
 // The prefix after each byte of the window; a byte value where a code starts.
 uint16_t parsed[CHUNKS * CHUNK_BYTES];
 // A window's codes fit beside what the block loop leaves pending.
-static_assert(CHUNKS * CHUNK_BYTES <= CODES_CAPACITY / 2);
+static_assert(CHUNKS * CHUNK_BYTES <= CODES_CAPACITY - PACK_AT);
 int64_t chunks_resume_at; // the chunks did not pay: serially until here
 int64_t pause;            // the next pause
 // A dictionary that has just filled is often cleared at the next rate check
@@ -871,7 +875,7 @@ void lzw_put_block(const unsigned char *bytes, std::size_t count, OutStream *out
         at = 1;
     }
     while (at < count) {
-        if (pending >= CODES_CAPACITY / 2)
+        if (pending >= PACK_AT)
             pack_pending(output);
         if (!direct_active) {
             if (taken + static_cast<int64_t>(at) >= DIRECT_FROM) {
