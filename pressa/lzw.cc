@@ -411,7 +411,9 @@ void note_dictionary_full();
 // for a key 0 that the real table lost: not while the layout is followed),
 // so it can go straight to it.
 constexpr std::size_t SHORTEST_REPEAT = 16;
-int64_t match_start = -1; // input byte where the match in progress began; -1 when not known
+// Input byte where the match in progress began, -1 when not known: every
+// loop that moves the match on sets it.
+int64_t match_start = -1;
 
 // True when the length bytes at next repeat the length bytes before it.
 inline bool repeats(const unsigned char *next, std::size_t length) {
@@ -793,8 +795,10 @@ std::size_t take_parsed_codes(std::size_t window_at, std::size_t size, OutStream
         previous = parsed[t];
         prefix_code = previous;
         pending = n;
-        if (check_rate(taken + static_cast<int64_t>(window_at + t) + 1, output))
+        if (check_rate(taken + static_cast<int64_t>(window_at + t) + 1, output)) {
+            match_start = taken + static_cast<int64_t>(window_at + t); // the new run's
             return t + 1;
+        }
         ++t;
     }
     prefix_code = previous;
