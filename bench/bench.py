@@ -91,16 +91,16 @@ def build(source=ROOT, build_dir=BUILD, targets=("pressa", "unpressa", "lzw_micr
 
 
 def build_revision(rev):
-    """The programs of another revision, from its files alone (git archive),
-    in build/bench-REV."""
-    folder = tempfile.mkdtemp(prefix="pressa-bench-source-")
+    """The programs of another revision, from its files alone (git archive
+    into build/bench-REV-source), built in build/bench-REV."""
+    name = "".join(c if c.isalnum() else "-" for c in rev)
+    folder = os.path.join(ROOT, "build", f"bench-{name}-source")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
     archive = subprocess.run(["git", "-C", ROOT, "archive", rev], check=True,
                              capture_output=True).stdout
     subprocess.run(["tar", "-x", "-C", folder], input=archive, check=True)
-    name = "".join(c if c.isalnum() else "-" for c in rev)
-    tools = build(folder, os.path.join(ROOT, "build", "bench-" + name), ("pressa", "unpressa"))
-    shutil.rmtree(folder)
-    return tools
+    return build(folder, os.path.join(ROOT, "build", f"bench-{name}"), ("pressa", "unpressa"))
 
 
 def gather(paths, size, read):
