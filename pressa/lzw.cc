@@ -851,6 +851,13 @@ void lzw_start(OutStream *output) {
     if (pending > 0)
         pack_short_group(pending, width_of_group(packed_codes / GROUP_CODES));
     forget_run();
+    // Lookups read the compact table's pages before entries are written
+    // there, which would fault each page in twice (once for the zero page,
+    // once for its own); writing it once first faults each in once.
+    static bool compact_written;
+    if (!compact_written)
+        std::memset(compact, 0, sizeof compact);
+    compact_written = true;
     direct_active = false;
     following_layout = false;
     next_code = FIRST_ENTRY;
