@@ -125,6 +125,8 @@ template <int W> void pack_groups_of(const uint16_t *group, int64_t n, OutStream
 
 // Packs the complete groups of the pending codes; fewer than eight stay.
 void pack_pending(OutStream *output) {
+    if (pending < GROUP_CODES)
+        return;
     int done = 0;
     while (pending - done >= GROUP_CODES) {
         int64_t g = packed_codes / GROUP_CODES;
@@ -907,6 +909,17 @@ void lzw_put_block(const unsigned char *bytes, std::size_t count, OutStream *out
 }
 
 void lzw_put_byte(unsigned char byte, OutStream *output) {
+    // A byte that extends the match changes nothing else.
+    if (!awaiting_first) {
+        uint32_t place;
+        uint32_t found = direct_active ? DirectTable::find(byte, prefix_code, place)
+                                       : CompactTable::find(byte, prefix_code, place);
+        if (found >= BYTE_VALUES) {
+            prefix_code = found;
+            ++taken;
+            return;
+        }
+    }
     lzw_put_block(&byte, 1, output);
 }
 
