@@ -12,6 +12,14 @@ if(NOT IS_ABSOLUTE "${BRTOOLS_CONFIG_DIR}" OR BRTOOLS_CONFIG_DIR MATCHES "[\"\\\
   message(FATAL_ERROR "The configuration directory '${BRTOOLS_CONFIG_DIR}' must be an "
                       "absolute path without quotes or backslashes: set CMAKE_INSTALL_SYSCONFDIR")
 endif()
+# setview joins its names there within 65 characters, as on DOS: the longest,
+# "/BRSINGLE.INI", leaves 52 for the directory.
+string(LENGTH "${BRTOOLS_CONFIG_DIR}" length)
+if(length GREATER 52)
+  message(WARNING "The configuration directory '${BRTOOLS_CONFIG_DIR}' is ${length} characters "
+                  "long: setview joins its names within 65 characters, which leaves at most 52 "
+                  "for the directory, so it will not find every installation there")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/brtools_config_dir.h.in
                ${PROJECT_BINARY_DIR}/generated/brtools_config_dir.h @ONLY)
 add_library(brtools_config_dir INTERFACE)

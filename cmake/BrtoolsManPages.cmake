@@ -3,33 +3,31 @@
 # defined its target, so that only built programs get their pages installed.
 # The Debian package is made from debian/ with dpkg-buildpackage.
 
-# The programs of this project, each with its page NAME.1 beside its sources.
+# The programs of this project. brtools_program (BrtoolsPrograms.cmake)
+# makes each one's page from NAME.1.in in its folder and names the generated
+# page; here it becomes BRTOOLS_MAN_PAGE_<program>, for these rules and the
+# packaging tests.
 set(BRTOOLS_PROGRAMS pressa unpressa setview faults)
-set(BRTOOLS_MAN_SOURCE_pressa ${PROJECT_SOURCE_DIR}/pressa/pressa.1)
-set(BRTOOLS_MAN_SOURCE_unpressa ${PROJECT_SOURCE_DIR}/pressa/unpressa.1)
-set(BRTOOLS_MAN_SOURCE_setview ${PROJECT_SOURCE_DIR}/setview/setview.1)
-set(BRTOOLS_MAN_SOURCE_faults ${PROJECT_SOURCE_DIR}/faults/faults.1)
-# A folder that generates its pages (to put the version in their footer) names
-# them in BRTOOLS_MAN_PAGE_<program>.
-foreach(program IN LISTS BRTOOLS_PROGRAMS)
-  if(DEFINED BRTOOLS_MAN_PAGE_${program})
-    set(BRTOOLS_MAN_SOURCE_${program} ${BRTOOLS_MAN_PAGE_${program}})
-  endif()
-endforeach()
 
 set(BRTOOLS_BUILT_PROGRAMS "")
 foreach(program IN LISTS BRTOOLS_PROGRAMS)
   if(TARGET ${program})
+    get_property(BRTOOLS_MAN_PAGE_${program} GLOBAL PROPERTY BRTOOLS_MAN_PAGE_${program})
+    if(NOT BRTOOLS_MAN_PAGE_${program})
+      message(FATAL_ERROR "The program ${program} is built but has no man page: "
+                          "make it with brtools_program")
+    endif()
     list(APPEND BRTOOLS_BUILT_PROGRAMS ${program})
   endif()
 endforeach()
 
-# Pages are installed compressed, as Debian policy wants them; gzip -n keeps
-# the name and time out of the file, so that two builds give the same bytes.
-find_program(BRTOOLS_GZIP gzip)
+# Pages are installed compressed, as Debian policy wants them, where gzip is
+# at hand (BRTOOLS_GZIP, found in BrtoolsPrograms.cmake, which tells --help
+# the page's name); gzip -n keeps the name and time out of the file, so that
+# two builds give the same bytes.
 set(man_outputs "")
 foreach(program IN LISTS BRTOOLS_BUILT_PROGRAMS)
-  set(page ${BRTOOLS_MAN_SOURCE_${program}})
+  set(page ${BRTOOLS_MAN_PAGE_${program}})
   if(BRTOOLS_GZIP)
     set(packed ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
     add_custom_command(

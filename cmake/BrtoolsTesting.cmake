@@ -11,15 +11,22 @@
 # The Debian package's own test step runs all but terminal and package, as a
 # user who need not be root: the others must need neither root nor a
 # terminal session nor an installed tree.
+#
+# Each executable's main (testkit/test_main.cc) first hides the machine's
+# configuration directories behind empty folders, so that no test depends on
+# what they hold.
 function(brtools_add_test name)
   if(NOT BRTOOLS_TESTS)
     return()
   endif()
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS;DEFINES;DEPENDS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Tests name only the options they set: RunOptions{.cwd = dir}.
-  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} testkit_main GTest::gtest GTest::gmock)
+  # Tests name only the options they set: RunOptions{.cwd = dir}. g++ 12
+  # warns falsely (-Wrestrict, its bug 105329) about the std::string
+  # concatenations that tests use all over.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers
+                         $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   if(arg_DEFINES)
     target_compile_definitions(${name} PRIVATE ${arg_DEFINES})
   endif()
@@ -32,4 +39,63 @@ function(brtools_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${arg_LABELS}")
+  set_property(GLOBAL APPEND PROPERTY BRTOOLS_TEST_PROGRAMS ${name})
+  set_property(TARGET ${name} PROPERTY BRTOOLS_LABELS "${arg_LABELS}")
 endfunction()
+
+# The sources of a target and of every library of the project that it links,
+# whole paths, into out.
+function(brtools_collect_sources target out)
+  set(queue ${target})
+  set(seen)
+  set(found)
+  while(queue)
+    list(POP_FRONT queue next)
+    # A static library's private links show as $<LINK_ONLY:...>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" next "${next}")
+    if(NOT TARGET ${next} OR next IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${next})
+    get_target_property(imported ${next} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${next} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(dir ${next} SOURCE_DIR)
+      get_target_property(sources ${next} SOURCES)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE source)
+        list(APPEND found ${source})
+      endforeach()
+      get_target_property(links ${next} LINK_LIBRARIES)
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endif()
+    get_target_property(interface ${next} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND queue ${interface})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# At the end of the configuration: each test program with its labels and
+# every source that went into it, one a line (NAME|LABELS|SOURCES), for the
+# check that the package's Build-Depends name what its test step calls
+# (packaging/check-package build-depends).
+function(brtools_write_test_sources)
+  get_property(programs GLOBAL PROPERTY BRTOOLS_TEST_PROGRAMS)
+  set(text "")
+  foreach(program IN LISTS programs)
+    brtools_collect_sources(${program} sources)
+    get_target_property(labels ${program} BRTOOLS_LABELS)
+    list(JOIN labels "," labels)
+    list(JOIN sources ";" sources)
+    string(APPEND text "${program}|${labels}|${sources}\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/brtools_test_sources.txt "${text}")
+endfunction()
+cmake_language(DEFER CALL brtools_write_test_sources)

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: ISC
 // Keys from the taken terminal (dosenv_tty): waiting for them without using
-// the processor, reading what has come, one keystroke whatever bytes its key
-// sends, and dropping whatever else is queued behind a keystroke.
+// the processor, reading what has come, taking it as whole events (keys with
+// their PC values and mouse reports, dosenv_key_decode.h), one keystroke
+// whatever bytes its key sends, and dropping whatever else is queued behind
+// a keystroke.
 //
-// Every wait blocks in poll(); none spins.
+// Bytes read ahead to find where an event ends are kept for the next call,
+// whichever of these routines it is; they are forgotten with the terminal
+// (dosenv_tty_release). Every wait blocks in poll(); none spins.
 #pragma once
+
+#include "dosenv_key_decode.h"
 
 #include <cstddef>
 
@@ -18,6 +24,16 @@ constexpr int DOSENV_SEQUENCE_MS = 100;
 // arrives in pieces much closer together than this; two keys pressed on
 // purpose come further apart.
 constexpr int DOSENV_QUIET_MS = 100;
+
+// How long after the keystroke that ended a wait its input is dropped at
+// most, however much keeps coming. A paste or a burst of clicks arrives
+// well within it, so it still ends one wait; a key held down repeats 25 to
+// 40 times a second and never leaves the terminal quiet, so it ends a wait
+// about every quarter of a second instead of none; and input that never
+// pauses cannot hold a program in its drop for ever. The price: a paste
+// that takes longer than this to arrive (over a slow serial line) ends a
+// wait for each further quarter of a second.
+constexpr int DOSENV_DROP_LIMIT_MS = 250;
 
 enum DosenvInput {
     DOSENV_INPUT_NONE = -1, // no terminal taken, or it has hung up
@@ -35,11 +51,46 @@ DosenvInput dosenv_key_wait(int timeout_ms);
 // hung up.
 long dosenv_key_read(unsigned char *bytes, std::size_t size);
 
-// Waits for a keystroke and takes all of it: a control sequence (ESC [ ...
-// final byte, the Linux console's ESC [ [ x too), an SS3 key (ESC O x), an
-// Alt key (ESC x), a character of several UTF-8 bytes. False when there is
-// no terminal to read from or it hung up before a key came.
-bool dosenv_key_read_keystroke();
+// The sequences that the keys of the terminal send, for the events below:
+// the program's own table (from terminfo, say; it must stay in place while
+// in use), or null for the sequences common terminals send
+// (dosenv_key_table_add_fallbacks).
+void dosenv_key_use_table(const DosenvKeyTable *table);
 
-// Reads and drops input until the terminal has been quiet for quiet_ms.
-void dosenv_key_drop_until_quiet(int quiet_ms);
+// Takes the next whole event from what the terminal has sent, without
+// waiting; false when none has come whole. The start of a sequence waits
+// DOSENV_SEQUENCE_MS for the rest and is then taken as it is (a lone ESC is
+// the Escape key), as it is at once when the terminal has hung up.
+bool dosenv_key_take_event(DosenvInputEvent *event);
+
+// Waits until the terminal sends more, or until the start of a sequence
+// read already has waited its time (dosenv_key_take_event then takes it).
+// A signal ends the wait early. False when there is no terminal to wait
+// on: none taken, or it has hung up.
+bool dosenv_key_wait_event();
+
+// True once the terminal has hung up: nothing more will come.
+bool dosenv_key_hung_up();
+
+// Waits for a keystroke and takes all of it: a key with all the bytes it
+// sends (a known or unknown control sequence, a character of several UTF-8
+// bytes), a mouse report, or Alt and a key (ESC right before the key). False
+// when there is no terminal to read from or it hung up before a key came.
+// The keystroke's first event goes into event when one is given: for Alt
+// and a key, the Escape key.
+bool dosenv_key_read_keystroke(DosenvInputEvent *event = nullptr);
+
+// Reads and drops input, what was read ahead included, until the terminal
+// has been quiet for quiet_ms, or, with limit_ms of 0 or more, until
+// limit_ms have passed since the call, whichever comes first.
+void dosenv_key_drop_until_quiet(int quiet_ms, int limit_ms = -1);
+
+// What follows a wait that a keystroke (or a click) ended, called right
+// after it was taken: drops what came with it and behind it until the
+// terminal has been quiet for DOSENV_QUIET_MS, for DOSENV_DROP_LIMIT_MS at
+// most.
+void dosenv_key_drop_after_wait();
+
+// Forgets the bytes read ahead and that the terminal hung up: a terminal
+// taken next starts afresh (dosenv_tty does this).
+void dosenv_key_forget();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_reason.h"
 
+#include "dosenv_shown_name.h"
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -38,16 +40,23 @@ void dosenv_reason_begin(const char *program) {
     dosenv_reason_add(": ");
 }
 
+void dosenv_reason_begin_file(const char *program, const char *name) {
+    dosenv_reason_begin(program);
+    dosenv_reason_add_name(name);
+    dosenv_reason_add(": ");
+}
+
 void dosenv_reason_add(const char *text) {
     for (const char *c = text; *c != '\0'; ++c)
         append(*c);
 }
 
 void dosenv_reason_add_name(const char *name) {
-    for (const char *c = name; *c != '\0'; ++c) {
-        auto byte = static_cast<unsigned char>(*c);
-        append(byte < 0x20 || byte == 0x7f ? '?' : *c);
-    }
+    // The line is told only at a terminal: the name as a terminal shows it.
+    std::size_t room = used + sizeof CUT_MARK < LINE_SIZE ? LINE_SIZE - sizeof CUT_MARK - used : 0;
+    bool name_cut = false;
+    used += dosenv_name_shown(name, dosenv_terminal_text_mode(), line + used, room, &name_cut);
+    cut = cut || name_cut;
 }
 
 void dosenv_reason_add_error(int error) {

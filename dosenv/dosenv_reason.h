@@ -8,8 +8,8 @@
 //
 // The line is built in static storage, piece by piece; a line too long for
 // it is cut and ends in "...". Names from outside (files, directories from
-// the environment) are shown, never obeyed: each control character in them
-// shows as "?".
+// the environment) are shown, never obeyed, as dosenv_shown_name.h shows
+// them at a terminal: each control character in them shows as "?".
 #pragma once
 
 // An open failure that has no errno value: the name is a pipe or a device,
@@ -21,6 +21,9 @@ bool dosenv_reason_wanted();
 
 // Starts the line: "program: ".
 void dosenv_reason_begin(const char *program);
+// Starts the line about a file: "program: name: ", the name shown as
+// dosenv_reason_add_name shows it.
+void dosenv_reason_begin_file(const char *program, const char *name);
 // Adds the program's own text.
 void dosenv_reason_add(const char *text);
 // Adds a name from outside, its control characters as "?".

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_screen_text.h"
 
+#include "dosenv_utf8.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -94,29 +96,16 @@ std::size_t convert_character(const char *text, std::size_t left, char *out, std
     return 0;
 }
 
-std::size_t encode_utf8(char32_t c, char *out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-}
-
-// A converted character that a terminal would take as a control: C0, DEL
-// or C1 (U+0080 to U+009F, which UTF-8 writes C2 80 to C2 9F).
-bool converts_to_control(const char *utf8, std::size_t length) {
-    auto first = static_cast<unsigned char>(utf8[0]);
-    if (length == 1)
-        return first < 0x20 || first == 0x7F;
-    return length == 2 && first == 0xC2 && static_cast<unsigned char>(utf8[1]) < 0xA0;
+// A converted character that a terminal would take as a control (C0, DEL,
+// C1), or that would reorder the text around it rather than show: the
+// bidirectional formatting characters (LRM and RLM, the embeddings and
+// overrides, the isolates). Combining marks are text and stay.
+bool converts_to_unshowable(const char *utf8, std::size_t length) {
+    char32_t c = 0;
+    if (dosenv_utf8_sequence(reinterpret_cast<const unsigned char *>(utf8), length, &c) != length)
+        return true;
+    return dosenv_is_control_character(c) || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // How many bytes at the end of the text are its line end and pass as they
@@ -131,15 +120,17 @@ std::size_t line_end_length(const char *text, std::size_t length, unsigned kind)
     return 0;
 }
 
-// Controls and 0x80 to 0x9F as "?", the line end and every other byte as it
-// is; cut to fit.
-void show_plain(const char *text, std::size_t length, std::size_t kept, char *out,
+// Controls and 0x80 to 0x9F as "?" (with utf8, every byte from 0x80 up,
+// which alone is no UTF-8), the line end and every other byte as it is; cut
+// to fit.
+void show_plain(const char *text, std::size_t length, std::size_t kept, bool utf8, char *out,
                 std::size_t size) {
     std::size_t n = length < size ? length : size - 1;
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(text[i]);
         bool line_end = i >= length - kept;
-        out[i] = !line_end && (is_control(c) || (c >= 0x80 && c <= 0x9F)) ? '?' : text[i];
+        bool unshown = is_control(c) || (c >= 0x80 && (utf8 || c <= 0x9F));
+        out[i] = !line_end && unshown ? '?' : text[i];
     }
     out[n] = '\0';
 }
@@ -156,17 +147,17 @@ bool show_utf8(const char *text, std::size_t length, std::size_t kept, char *out
         if (i >= length - kept || (c < 0x80 && !is_control(c))) {
             shown[0] = text[i];
         } else if (is_control(c)) {
-            written = encode_utf8(CONTROL_GLYPHS[c == 0x7F ? 32 : c], shown);
+            written = dosenv_utf8_encode(CONTROL_GLYPHS[c == 0x7F ? 32 : c], shown);
         } else if (converter != NO_CONVERTER &&
                    (taken = convert_character(text + i, length - kept - i, shown, &written)) > 0) {
-            if (converts_to_control(shown, written)) {
+            if (converts_to_unshowable(shown, written)) {
                 shown[0] = '?';
                 written = 1;
             }
         } else {
-            // No character in the code page: a byte that a terminal might take
-            // for a C1 control shows as "?", the others as they are.
-            shown[0] = c <= 0x9F ? '?' : text[i];
+            // No character in the code page: alone, the byte is no UTF-8,
+            // which a terminal shows as it likes, or takes for a C1 control.
+            shown[0] = '?';
             written = 1;
             taken = 1;
         }
@@ -182,9 +173,7 @@ bool show_utf8(const char *text, std::size_t length, std::size_t kept, char *out
 
 } // namespace
 
-ScreenTextMode dosenv_output_text_mode() {
-    if (!isatty(STDOUT_FILENO))
-        return SCREEN_TEXT_AS_IS;
+ScreenTextMode dosenv_terminal_text_mode() {
     bool utf8 = false;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         const char *codeset = nl_langinfo(CODESET);
@@ -193,6 +182,14 @@ ScreenTextMode dosenv_output_text_mode() {
     // Back to the C locale, which the rest of the program relies on.
     std::setlocale(LC_CTYPE, "C");
     return utf8 ? SCREEN_TEXT_UTF8_TERMINAL : SCREEN_TEXT_PLAIN_TERMINAL;
+}
+
+ScreenTextMode dosenv_stream_text_mode(int fd) {
+    return isatty(fd) == 1 ? dosenv_terminal_text_mode() : SCREEN_TEXT_AS_IS;
+}
+
+ScreenTextMode dosenv_output_text_mode() {
+    return dosenv_stream_text_mode(STDOUT_FILENO);
 }
 
 void dosenv_text_set_mode(ScreenTextMode new_mode) {
@@ -230,7 +227,7 @@ long dosenv_text_to_utf8(const char *text, std::size_t length, char *out, std::s
                         ? convert_character(text + i, length - i, character, &written)
                         : 0;
             if (taken == 0) {
-                written = encode_utf8(0xFFFD, character);
+                written = dosenv_utf8_encode(0xFFFD, character);
                 taken = 1;
                 if (undefined != nullptr)
                     *undefined = true;
@@ -261,5 +258,5 @@ void dosenv_text_shown(const char *text, std::size_t length, unsigned kind, char
     std::size_t kept = line_end_length(text, length, kind);
     if (mode == SCREEN_TEXT_UTF8_TERMINAL && show_utf8(text, length, kept, out, size))
         return;
-    show_plain(text, length, kept, out, size);
+    show_plain(text, length, kept, mode == SCREEN_TEXT_UTF8_TERMINAL, out, size);
 }

@@ -9,8 +9,12 @@
 //   are shown as their characters in the code page (through iconv), and
 //   each control byte (0x00 to 0x1F but the tab, and 0x7F) as the glyph the
 //   DOS screen showed for it: ☺ for 0x01, ← for 0x1B, ⌂ for 0x7F, a blank
-//   for 0x00. A character whose conversion is itself a control (U+0080 to
-//   U+009F from an ISO-8859 page, say) shows as "?".
+//   for 0x00. What the terminal gets is text it can show: a character whose
+//   conversion is itself a control (U+0080 to U+009F from an ISO-8859 page,
+//   say), a bidirectional formatting character (LRM and RLM, the
+//   embeddings, overrides and isolates), which would reorder the text
+//   around it, and a byte that the code page leaves undefined all show as
+//   "?". Combining marks are text and stay.
 // - Any other terminal: each control byte, and each of 0x80 to 0x9F, shows
 //   as "?"; the others pass as they are.
 // Each shown control takes one column, as the byte did on the DOS screen. A
@@ -34,9 +38,14 @@ enum ScreenTextMode {
 // one for the terminator.
 constexpr std::size_t SCREEN_TEXT_BYTES_PER_BYTE = 4;
 
-// What standard output is, for text: no terminal, or a terminal and its
-// locale's character set. The locale is consulted only for this answer: the
-// program goes on in the C locale.
+// How a terminal shows text in the locale's character set: UTF-8 or not.
+// The locale is consulted only for this answer: the program goes on in the
+// C locale.
+ScreenTextMode dosenv_terminal_text_mode();
+// What the stream behind the descriptor is, for text: no terminal, or a
+// terminal and the locale's character set.
+ScreenTextMode dosenv_stream_text_mode(int fd);
+// The same for standard output.
 ScreenTextMode dosenv_output_text_mode();
 
 // Sets how dosenv_text_shown shows text (SCREEN_TEXT_AS_IS at start).
@@ -68,7 +77,8 @@ constexpr unsigned SCREEN_TEXT_CR_BEFORE_LF = 2; // with LINE: a last CR is the 
 // The length bytes of text as they are to be shown in the current mode,
 // terminated, in out (size bytes; SCREEN_TEXT_BYTES_PER_BYTE * length + 1
 // always suffice). When the converted text does not fit, controls and
-// bytes 0x80 to 0x9F show as "?" and the others as they are; when not even
-// that fits, the text is cut.
+// bytes 0x80 to 0x9F (at a UTF-8 terminal, every byte from 0x80 up) show
+// as "?" and the others as they are; when not even that fits, the text is
+// cut.
 void dosenv_text_shown(const char *text, std::size_t length, unsigned kind, char *out,
                        std::size_t size);

@@ -74,13 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
         // Characters that convert to C1 controls show as "?".
         ShownCase{"iso_8859_1_c1", UTF8, 819, FIELD, "\x9B\xE9\x85", "?é?"},
         ShownCase{"iso_8859_2_c1", UTF8, 912, FIELD, "\x9B\xB1", "?ą"},
-        // Bytes the code page leaves undefined: a C1 byte as "?", others as
-        // they were.
+        // Bytes the code page leaves undefined show as "?", one column each:
+        // alone they are no UTF-8, or a C1 control.
         ShownCase{"undefined_c1_byte", UTF8, 1252, FIELD,
                   "A\x81"
                   "B",
                   "A?B"},
-        ShownCase{"undefined_high_byte", UTF8, 857, FIELD, "A\xD5\x80", "A\xD5Ç"},
+        ShownCase{"undefined_high_byte", UTF8, 857, FIELD, "A\xD5\x80", "A?Ç"},
+        ShownCase{"undefined_in_932", UTF8, 932, FIELD, "A\xFD\xFE\xFF\xEB\x40", "A????@"},
+        ShownCase{"undefined_in_1255", UTF8, 1255, FIELD, "\xCA\xD9\xDA\xDF\xE0", "????א"},
+        ShownCase{"undefined_in_874", UTF8, 874, FIELD, "\xDB\xDC\xDD\xDE\xA1", "????ก"},
+        ShownCase{"undefined_in_864", UTF8, 864, FIELD, "\xA6\xA7\xFFx", "???x"},
+        // Bidirectional marks would reorder what follows them; combining
+        // marks are text.
+        ShownCase{"lrm_and_rlm_of_1255", UTF8, 1255, FIELD,
+                  "a\xFD"
+                  "b\xFE",
+                  "a?b?"},
+        ShownCase{"combining_mark_of_1258", UTF8, 1258, FIELD, "q\xEC", "q\xCC\x81"},
         ShownCase{"double_byte_character", UTF8, 932, FIELD, "\x82\xA0!", "あ!"},
         ShownCase{"double_byte_lead_before_ascii", UTF8, 932, FIELD, "\x82\x41", "?A"},
         // A terminal of another character set: controls and C1 bytes as "?".
@@ -127,6 +138,10 @@ TEST(ScreenTextFit, WhatDoesNotFitConvertedIsShownPlainAndNeverRaw) {
     // "M\x81ller\x1B" takes 9 bytes converted and its terminator; 8 are there.
     EXPECT_EQ(shown("M\x81ller\x1B", FIELD, 8), "M?ller?");
     EXPECT_EQ(shown("M\x81ller\x1B", FIELD, 4), "M?l") << "cut";
+    // At a UTF-8 terminal a byte from 0x80 up alone is no character.
+    EXPECT_EQ(shown("\xE9\xE9\xE9", FIELD, 4), "???");
+    dosenv_text_set_mode(PLAIN);
+    EXPECT_EQ(shown("\xE9\x81\x1B", FIELD, 4), "\xE9??") << "a character of the terminal's set";
     dosenv_text_set_mode(PIPE);
     EXPECT_EQ(shown("M\x81ller\x1B", FIELD, 4), "M\x81l") << "cut";
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_tty.h"
 
+#include "dosenv_descriptors.h"
+#include "dosenv_keys.h"
+#include "dosenv_signals.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -10,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-const int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 int in_fd = -1;              // keys come from here; -1: no terminal taken
 int ctl_fd = -1;             // sequences go here; -1: nowhere
@@ -26,22 +28,6 @@ char leave_sequence[DOSENV_TTY_SEQUENCE_SIZE];
 volatile sig_atomic_t mode_on = 0;   // program_mode and the enter sequence are in force
 volatile sig_atomic_t suspended = 0; // stopped by Ctrl-Z with the terminal restored
 
-// Async-signal-safe: only write.
-void write_all(int fd, const char *s) {
-    if (fd < 0)
-        return;
-    std::size_t n = std::strlen(s);
-    while (n > 0) {
-        ssize_t w = write(fd, s, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
 // Changing a terminal from the background would stop us with SIGTTOU; while
 // the mode changes, that signal is held back (tcsetattr then proceeds).
 // Async-signal-safe: write, tcsetattr and sigprocmask.
@@ -50,7 +36,7 @@ void set_mode(const struct termios *mode, const char *sequence) {
     sigemptyset(&hold);
     sigaddset(&hold, SIGTTOU);
     sigprocmask(SIG_BLOCK, &hold, &old);
-    write_all(ctl_fd, sequence);
+    dosenv_write_all(ctl_fd, sequence);
     tcsetattr(in_fd, TCSANOW, mode);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
@@ -71,14 +57,6 @@ void leave_mode() {
 
 bool in_foreground() {
     return tcgetpgrp(in_fd) == getpgrp();
-}
-
-void on_fatal_signal(int signo) {
-    int saved_errno = errno;
-    leave_mode();
-    // The handler was reset on entry: this ends the program as the signal would.
-    raise(signo);
-    errno = saved_errno;
 }
 
 void on_continue(int) {
@@ -135,8 +113,8 @@ void install_handlers() {
     if (installed)
         return;
     installed = true;
-    for (int signo : FATAL_SIGNALS)
-        install_handler(signo, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+    // A signal that ends the program leaves the mode first.
+    dosenv_signals_add_cleanup(leave_mode);
     install_handler(SIGTSTP, on_stop_signal, SA_RESTART);
     install_handler(SIGCONT, on_continue, SA_RESTART);
     std::atexit(restore_at_exit);
@@ -147,8 +125,7 @@ void install_handlers() {
 void hold_signals(sigset_t *old) {
     sigset_t hold;
     sigemptyset(&hold);
-    for (int signo : FATAL_SIGNALS)
-        sigaddset(&hold, signo);
+    dosenv_signals_add_ending(&hold);
     sigaddset(&hold, SIGTSTP);
     sigaddset(&hold, SIGCONT);
     sigprocmask(SIG_BLOCK, &hold, old);
@@ -234,7 +211,7 @@ bool dosenv_tty_in_mode() {
 }
 
 void dosenv_tty_write(const char *text) {
-    write_all(ctl_fd, text);
+    dosenv_write_all(ctl_fd, text);
 }
 
 void dosenv_tty_release() {
@@ -246,4 +223,5 @@ void dosenv_tty_release() {
         close(ctl_fd);
     in_fd = ctl_fd = -1;
     own_in = own_ctl = false;
+    dosenv_key_forget();
 }

@@ -11,12 +11,11 @@
 // stays. Entering and leaving the mode also write the sequences the program
 // has set (the keypad's mode, mouse reporting).
 //
-// Once a terminal is taken: SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE
-// leave the mode and then end the program as the signal would; SIGTSTP
-// leaves it and stops, and SIGCONT in the foreground enters it again; exit()
-// leaves it. A signal that was ignored at start stays ignored. SIGTTOU is
-// held back while the mode changes, so that a program in the background is
-// not stopped half way.
+// Once a terminal is taken: every signal that ends the program
+// (dosenv_signals.h) leaves the mode first; SIGTSTP leaves it and stops, and
+// SIGCONT in the foreground enters it again; exit() leaves it. A signal that
+// was ignored at start stays ignored. SIGTTOU is held back while the mode
+// changes, so that a program in the background is not stopped half way.
 #pragma once
 
 #include <cstddef>
@@ -55,5 +54,6 @@ bool dosenv_tty_in_mode();
 // not an error here.
 void dosenv_tty_write(const char *text);
 
-// Leaves the mode, closes what was opened for it and forgets the terminal.
+// Leaves the mode, closes what was opened for it and forgets the terminal,
+// with whatever was read from it and not yet taken (dosenv_keys.h).
 void dosenv_tty_release();

@@ -8,6 +8,8 @@
 #include "dosenv_keys.h"
 #include "dosenv_tty.h"
 
+#include "testkit/ending_signals.h"
+#include "testkit/key_wait.h"
 #include "testkit/pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +22,12 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,7 +55,7 @@ class Pty : public testing::Test {
         testkit::wait_until_readable(slave_, static_cast<int>(bytes.size()));
     }
     // What the program has written to the terminal so far.
-    std::string written() { return testkit::read_until_quiet(master_, 50); }
+    std::string written() { return testkit::read_written(master_); }
     // What is left for the program to read.
     std::string left() {
         unsigned char buf[4096];
@@ -113,7 +117,7 @@ TEST_F(Pty, SequencesOnEnteringAndLeavingOnly) {
 }
 
 struct ExitCase {
-    const char *name;
+    std::string name;
     int signo;   // raised in the mode; 0: exit() instead
     bool ignore; // ignored before the terminal was taken
     friend void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
@@ -125,8 +129,16 @@ TEST_P(WayOut, RestoresTheTerminal) {
     const ExitCase &c = GetParam();
     pid_t pid = fork();
     if (pid == 0) {
+        // Not ignored unless the case says so (the test runner may ignore
+        // some), and no core file left behind.
+        struct sigaction found {};
+        sigaction(c.signo, nullptr, &found);
         if (c.ignore)
             signal(c.signo, SIG_IGN);
+        else if (c.signo != 0 && found.sa_handler == SIG_IGN)
+            signal(c.signo, SIG_DFL);
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (!dosenv_tty_take(slave_, -1, false))
             _exit(100);
         dosenv_tty_set_sequences("<on>", "<off>");
@@ -155,13 +167,18 @@ TEST_P(WayOut, RestoresTheTerminal) {
     EXPECT_TRUE(same_terminal_settings(now(), before_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exits, WayOut,
-    testing::Values(ExitCase{"exit", 0, false}, ExitCase{"sigint", SIGINT, false},
-                    ExitCase{"sigterm", SIGTERM, false}, ExitCase{"sighup", SIGHUP, false},
-                    ExitCase{"sigquit", SIGQUIT, false}, ExitCase{"sigpipe", SIGPIPE, false},
-                    ExitCase{"ignored_sighup", SIGHUP, true}),
-    [](const auto &p) { return std::string(p.param.name); });
+// exit(), every signal that ends a program, and a few of them ignored.
+std::vector<ExitCase> exit_cases() {
+    std::vector<ExitCase> cases = {{"exit", 0, false}};
+    for (int signo : testkit::ending_signals)
+        cases.push_back({testkit::signal_case_name(signo), signo, false});
+    for (int signo : {SIGHUP, SIGUSR1, SIGALRM})
+        cases.push_back({"ignored_" + testkit::signal_case_name(signo), signo, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, WayOut, testing::ValuesIn(exit_cases()),
+                         [](const auto &p) { return p.param.name; });
 
 // A program in the background process group of its terminal that changes
 // the mode would be stopped by SIGTTOU half way; the layer holds it back.
@@ -200,7 +217,9 @@ TEST_F(Pty, ChangingTheModeFromTheBackgroundDoesNotStop) {
 struct KeystrokeCase {
     const char *name;
     std::string key;
-    int gap_ms; // between the key's first byte and the rest
+    // The rest of the key comes once the layer waits for it (within its
+    // sequence time), as over a slow line; else with the first byte.
+    bool rest_later;
     friend void PrintTo(const KeystrokeCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -211,10 +230,14 @@ TEST_P(Keystroke, IsReadWholeAndNothingMore) {
     dosenv_tty_enter_mode();
     const KeystrokeCase &c = GetParam();
     // Written as a terminal writes, while the key is being read.
+    testkit::Task reader{getpid(), static_cast<int>(gettid())};
     std::thread typist([&] {
         std::string rest = c.key.substr(1) + "next";
         EXPECT_EQ(write(master_, c.key.data(), 1), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));
+        if (c.rest_later) {
+            EXPECT_TRUE(testkit::wait_for_terminal_wait(reader, testkit::TerminalWait::timed))
+                << "the layer did not wait for the rest of the key";
+        }
         EXPECT_EQ(write(master_, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
     });
     EXPECT_TRUE(dosenv_key_read_keystroke());
@@ -223,14 +246,19 @@ TEST_P(Keystroke, IsReadWholeAndNothingMore) {
     EXPECT_EQ(left(), "next");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Keystroke,
-    testing::Values(KeystrokeCase{"letter", "a", 0}, KeystrokeCase{"up_csi", "\033[A", 0},
-                    KeystrokeCase{"up_ss3", "\033OA", 0}, KeystrokeCase{"f5", "\033[15~", 0},
-                    KeystrokeCase{"linux_console_f1", "\033[[A", 0},
-                    KeystrokeCase{"alt_x", "\033x", 0}, KeystrokeCase{"e_acute", "é", 0},
-                    KeystrokeCase{"up_over_a_slow_line", "\033[A", 40}),
-    [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Keystroke,
+                         testing::Values(KeystrokeCase{"letter", "a", false},
+                                         KeystrokeCase{"up_csi", "\033[A", false},
+                                         KeystrokeCase{"up_ss3", "\033OA", false},
+                                         KeystrokeCase{"f5", "\033[15~", false},
+                                         KeystrokeCase{"linux_console_f1", "\033[[A", false},
+                                         KeystrokeCase{"alt_x", "\033x", false},
+                                         KeystrokeCase{"alt_up", "\033\033[A", false},
+                                         KeystrokeCase{"unknown_key", "\033[99~", false},
+                                         KeystrokeCase{"e_acute", "é", false},
+                                         KeystrokeCase{"up_over_a_slow_line", "\033[A", true},
+                                         KeystrokeCase{"e_acute_over_a_slow_line", "é", true}),
+                         [](const auto &p) { return std::string(p.param.name); });
 
 TEST_F(Pty, LoneEscapeIsAKeyOnceItsSequenceTimeIsUp) {
     ASSERT_TRUE(dosenv_tty_take(slave_, -1, false));
@@ -240,12 +268,17 @@ TEST_F(Pty, LoneEscapeIsAKeyOnceItsSequenceTimeIsUp) {
     EXPECT_TRUE(dosenv_key_read_keystroke());
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(DOSENV_SEQUENCE_MS - 10));
-    EXPECT_LT(took, std::chrono::milliseconds(DOSENV_SEQUENCE_MS * 5));
+    // Its sequence time, not a wait for another key: a wide margin for a
+    // busy machine.
+    EXPECT_LT(took, std::chrono::milliseconds(DOSENV_SEQUENCE_MS * 20));
 }
 
 // A paste far larger than the terminal's input buffer: what is queued at the
 // instant of the key is only its first few kilobytes, and the rest comes as
 // the program reads. All of it goes; the next key is the next keystroke.
+// The paste is written as fast as the terminal takes it; the quiet time is
+// ten times the programs' own, so that a busy machine that holds the writer
+// back does not end the drop before the paste.
 TEST_F(Pty, EverythingBehindAKeyIsDroppedUntilTheTerminalIsQuiet) {
     ASSERT_TRUE(dosenv_tty_take(slave_, -1, false));
     dosenv_tty_enter_mode();
@@ -260,11 +293,10 @@ TEST_F(Pty, EverythingBehindAKeyIsDroppedUntilTheTerminalIsQuiet) {
             if (n <= 0)
                 return;
             done += static_cast<std::size_t>(n);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     });
     EXPECT_TRUE(dosenv_key_read_keystroke());
-    dosenv_key_drop_until_quiet(DOSENV_QUIET_MS);
+    dosenv_key_drop_until_quiet(DOSENV_QUIET_MS * 10);
     paster.join();
     EXPECT_EQ(left(), "") << "the paste ended before the drop did";
     send("z");

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: ISC
-// Looking messages up in init.err: numbering by carriage returns, the text
-// after the first blank, the size limit, and the three failures, each
-// ending the program with exit status 1 after its message.
+// Looking messages up in init.err: numbering by carriage returns (by line
+// feeds in a catalogue without any CR), the text after the first blank, the
+// size limit, the three failures, each ending the program with exit status
+// 1 after its message, and one reading for the five display texts.
 #include "faults.h"
 #include "str.h"
 #include "terminal.h"
-#include "test/terminal_attach.h"
 
+#include "testkit/private_mount.h"
 #include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <csetjmp>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -69,7 +72,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "b"},
         LookupCase{"last_message_of_2999_bytes", "M0 a\r\nM1 " + std::string(2999 - 9, 'x'), 1,
                    std::string(2990, 'x')},
-        LookupCase{"message_52", numbered(53), 52, "text 52"}),
+        LookupCase{"message_52", numbered(53), 52, "text 52"},
+        // Without any CR the lines end in LF, each starting right after it.
+        LookupCase{"lf_message_0", "M0 first\nM1 second\n", 0, "first"},
+        LookupCase{"lf_message_1", "M0 first\nM1 second\n", 1, "second"},
+        LookupCase{"lf_empty_last_message", "M0 a\nM1 b\n", 2, ""},
+        LookupCase{"lf_last_line_without_lf", "M0 a\nM1 last", 1, "last"},
+        LookupCase{"lf_empty_line_counts", "M0 a\n\nM2 c\n", 2, "c"},
+        LookupCase{"lf_cr_after_the_zero_byte_is_no_data", std::string("M0 a\nM1 b\0\r\n", 12), 1,
+                   "b"},
+        // One CR anywhere: CRs close the lines, as they always did.
+        LookupCase{"mixed_lf_lines_belong_to_message_0", "M0 a\nM1 b\nM2 c\r\nM3 d", 0,
+                   "a\nM1 b\nM2 c"},
+        LookupCase{"mixed_message_after_the_one_cr", "M0 a\nM1 b\nM2 c\r\nM3 d", 1, "d"},
+        LookupCase{"mixed_cr_at_the_end", "M0 a\nM1 b\n\r", 0, "a\nM1 b\n"}),
     [](const auto &p) { return std::string(p.param.name); });
 
 // Runs a lookup in a child process whose standard output is its standard
@@ -81,6 +97,7 @@ void lookup_in_child(int16_t num) {
 }
 
 TEST_F(Catalogue, MissingCatalogue) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     EXPECT_EXIT(lookup_in_child(39), testing::ExitedWithCode(1),
                 "^\\(A0001\\) Cannot read message\\. 'init\\.err' not found\n\r\n$");
     str_cpy_bounded(directory, sizeof directory, (dir_.path() + "/none").c_str());
@@ -135,6 +152,111 @@ TEST_F(Catalogue, TheFifthLookupFailsWhenMessage52IsMissing) {
         std::_Exit(0);
     };
     EXPECT_EXIT(load(), testing::ExitedWithCode(1), "^\\(A0003\\) Cannot find message \\(52\\)");
+}
+
+// The same catalogue saved with LF line ends reads as with CR LF, message
+// for message, and fails alike where a message is missing.
+TEST_F(Catalogue, ReadsTheSameWithLfLineEnds) {
+    std::string crlf = numbered(45) + "NOBLANK\r\n" + "M46  two  words \r\n" + "M47 last";
+    std::string lf = crlf;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(at, 1);
+    for (int16_t num = 0; num <= 47; ++num) {
+        write(crlf);
+        std::string expected = get_string(num);
+        write(lf);
+        EXPECT_EQ(get_string(num), expected) << "message " << num;
+    }
+    EXPECT_EXIT(lookup_in_child(48), testing::ExitedWithCode(1),
+                "^\\(A0003\\) Cannot find message \\(48\\) in Init\\.err\n\r\n$");
+    write(crlf);
+    EXPECT_EXIT(lookup_in_child(48), testing::ExitedWithCode(1),
+                "^\\(A0003\\) Cannot find message \\(48\\) in Init\\.err\n\r\n$");
+}
+
+// One run, one reading: the five display texts come from one open of the
+// catalogue, so that one replaced meanwhile cannot mix two catalogues on a
+// page. The opens are counted by the kernel's file events.
+TEST_F(Catalogue, TheFiveMessagesComeFromOneReading) {
+    write(numbered(53));
+    int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    // Closes are watched too: the kernel folds an event into the same one
+    // just before it, so opens alone would count as one.
+    ASSERT_GE(inotify_add_watch(events, dir_.path().c_str(), IN_OPEN | IN_CLOSE), 0);
+    get_messages();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(events, buffer, sizeof buffer)) > 0;)
+        for (char *p = buffer; p < buffer + n;) {
+            auto *event = reinterpret_cast<inotify_event *>(p);
+            if ((event->mask & IN_OPEN) != 0 && event->len > 0 &&
+                std::string(event->name) == "init.err")
+                ++opens;
+            p += sizeof(inotify_event) + event->len;
+        }
+    close(events);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(std::string(press_any_key), "text 39");
+    EXPECT_EQ(std::string(errors_occured), "text 52");
+}
+
+// What five lookups gave, one reading gives: the first missing message of
+// 39, 40, 41, 42, 52 is the one that fails, and a catalogue that is not
+// there or too big fails before any.
+struct LoadCase {
+    const char *name;
+    std::string content; // empty: no catalogue
+    std::string failure; // a pattern of what is shown
+    friend void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Load : public Catalogue, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(Load, FailsAsFiveLookupsDid) {
+    if (!GetParam().content.empty())
+        write(GetParam().content);
+    auto load = [] {
+        dup2(2, 1);
+        get_messages();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(load(), testing::ExitedWithCode(1), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, Load,
+    testing::Values(
+        LoadCase{"missing", "", "^\\(A0001\\) Cannot read message\\. 'init\\.err'"},
+        LoadCase{"too_big", std::string(3000, '\r'), "^\\(A0002\\)"},
+        LoadCase{"without_39", numbered(38), "^\\(A0003\\) Cannot find message \\(39\\)"},
+        LoadCase{"without_40", numbered(39), "^\\(A0003\\) Cannot find message \\(40\\)"},
+        LoadCase{"without_41", numbered(40), "^\\(A0003\\) Cannot find message \\(41\\)"},
+        LoadCase{"without_42", numbered(41), "^\\(A0003\\) Cannot find message \\(42\\)"},
+        LoadCase{"lf_without_39", "M0 only\n", "^\\(A0003\\) Cannot find message \\(39\\)"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+std::jmp_buf after_lookup; // where the exit routine of the next test leaves to
+int ended_with = -1;       // the status it was given
+
+[[noreturn]] void leave_lookup(int status) {
+    ended_with = status;
+    std::longjmp(after_lookup, 1);
+}
+
+// A caller that drives the lookup itself gets the failure back through the
+// exit routine it set, with the status that would have ended FAULTS.
+TEST_F(Catalogue, AFailureEndsThroughTheExitRoutine) {
+    write(numbered(39));
+    faults_set_exit(leave_lookup);
+    bool returned = false;
+    if (setjmp(after_lookup) == 0) {
+        get_string(40);
+        returned = true;
+    }
+    faults_set_exit(nullptr);
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(ended_with, FAULTS_EXIT_CATALOGUE);
 }
 
 } // namespace

@@ -2,16 +2,20 @@
 // FAULTS' run from start to exit and its pager.
 #include "faults.h"
 
-#include "brtools_version.h"
 #include "codepage_text.h"
 #include "dosenv_descriptors.h"
+#include "dosenv_options.h"
+#include "dosenv_output.h"
 #include "dosenv_program_path.h"
 #include "dosenv_reason.h"
+#include "dosenv_screen_rows.h"
+#include "dosenv_shown_name.h"
 #include "key.h"
 #include "str.h"
 #include "terminal.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +28,7 @@ char errors_occured[TEXT_FIELD_SIZE];
 
 char directory[DIRECTORY_SIZE];
 int16_t directory_whole = 1;
+std::size_t program_path_length = 0;
 char infilename[TEXT_FIELD_SIZE];
 const char *report_path = "";
 std::FILE *infile = nullptr;
@@ -34,44 +39,55 @@ MouseRect mouse_ext = {0, 0, 79, 20};
 
 namespace {
 
+[[noreturn]] void exit_program(int status) {
+    std::exit(status);
+}
+
+FaultsExitRoutine exit_routine = exit_program; // how faults_exit ends the run
+
+} // namespace
+
+void faults_set_exit(FaultsExitRoutine routine) {
+    exit_routine = routine != nullptr ? routine : exit_program;
+}
+
+void faults_exit(int status) {
+    exit_routine(status);
+    // A routine that came back ends the program all the same.
+    exit_program(status);
+}
+
+namespace {
+
 constexpr int LINE_READ_SIZE = 180; // one read takes at most 179 characters
 
-char line[200];                      // the report line being shown
-char program_path[PATH_MAX + 1];     // the program's own path, split by pull_out_exename
-char exename[EXENAME_SIZE];          // the program's name without extension
-bool output_closed_at_start = false; // standard output was closed: nothing reached anyone
-int output_failure = 0;              // why writing to standard output first failed (errno)
-
-// Notes why standard output failed, the first time it does, while errno
-// still holds the cause.
-void note_output() {
-    if (output_failure == 0 && std::ferror(stdout))
-        output_failure = errno;
-}
+char program_path[PROGRAM_PATH_SIZE]; // the program's own path, split by pull_out_exename
+char exename[EXENAME_SIZE];           // the program's name without extension
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// What `faults --help` prints before the line that says where the manual
+// page is.
+const char HELP[] = "Usage: faults REPORT [MODE]\n"
+                    "       faults --version\n"
+                    "       faults --help\n"
+                    "Page an error report, waiting for a key or a click between pages.\n"
+                    "\n"
+                    "  REPORT     the error report to show\n"
+                    "  MODE       1 (or a word that begins with 1): a heading and single-spaced\n"
+                    "             lines; anything else, or none: the slide-show mode\n"
+                    "  --version  show the version and end\n"
+                    "  --help     show this text and end\n";
+
 // The run's exit status once everything shown has reached standard output:
 // a report that could not be written is a failure, said on standard error.
 int finish(int status) {
-    if (std::fflush(stdout) != 0)
-        note_output();
-    if (output_closed_at_start)
-        output_failure = EBADF;
-    if (output_failure == 0 && !std::ferror(stdout))
-        return status;
-    std::fprintf(stderr, "faults: cannot write the report: %s\n",
-                 std::strerror(output_failure != 0 ? output_failure : EIO));
-    return FAULTS_EXIT_CANNOT_WRITE;
+    return dosenv_output_finish("faults") ? status : FAULTS_EXIT_CANNOT_WRITE;
 }
 
 } // namespace
-
-bool find_program_path(const char *argv0, char *path, std::size_t size) {
-    return dosenv_program_path(argv0, path, size);
-}
 
 bool pull_out_exename(char *src, char *name, std::size_t name_size, char *dir,
                       std::size_t dir_size) {
@@ -134,12 +150,10 @@ int openfiles() {
         reason = EISDIR;
     }
     if (infile == nullptr) {
-        std::printf("%s %s", cp_shown(cannot_open_file), infilename);
-        note_output();
+        std::printf("%s %s", cp_shown(cannot_open_file), dosenv_shown_name(infilename, stdout));
+        dosenv_output_note();
         // At a terminal, the report's whole name and why it did not open.
-        dosenv_reason_begin("faults");
-        dosenv_reason_add_name(report_path);
-        dosenv_reason_add(": ");
+        dosenv_reason_begin_file("faults", report_path);
         dosenv_reason_add_error(reason);
         dosenv_reason_tell(true);
         return 0;
@@ -149,11 +163,38 @@ int openfiles() {
 
 namespace {
 
+// A piece of the report as read: a line, or 179 characters of a longer one.
+struct Piece {
+    char text[200];
+    bool cr_before_lf; // it ends in the CR of a CR LF whose LF begins the next piece
+};
+
+// File heading lines never end a page: they are read ahead, up to the
+// ordinary line that they go with, so that a page can end before them.
+constexpr int UNIT_PIECES = 64;
+Piece unit[UNIT_PIECES];   // the pieces to show next
+bool report_ended = false; // the last read found the end, or failed
+
+// At a terminal, the current page as the terminal shows it: its rows are
+// counted, so that the page ends before a row of it would scroll away
+// unseen on a screen smaller than the DOS screen, or under lines that wrap.
+bool rows_counted = false;
+DosenvScreenRows page_rows;
+
+// Room for a file heading line as shown: its three texts (each
+// growing at most SCREEN_TEXT_BYTES_PER_BYTE times) and the number.
+constexpr std::size_t HEADING_SHOWN_SIZE = 3 * TEXT_FIELD_SIZE * SCREEN_TEXT_BYTES_PER_BYTE + 32;
+char heading_shown[HEADING_SHOWN_SIZE];
+
+bool is_heading(const char *text) {
+    return text[0] == '-' && text[1] == '>';
+}
+
 // Whether the piece just read ends in the CR of a CR LF that the next piece
 // finishes (a line longer than one read, cut between the two).
-bool cr_before_lf() {
-    std::size_t length = std::strlen(line);
-    if (length == 0 || line[length - 1] != '\r')
+bool cr_before_lf(const char *text) {
+    std::size_t length = std::strlen(text);
+    if (length == 0 || text[length - 1] != '\r')
         return false;
     int next = std::getc(infile);
     if (next == EOF)
@@ -162,50 +203,153 @@ bool cr_before_lf() {
     return next == '\n';
 }
 
-} // namespace
+// Reads the pieces to show next: file heading lines up to the ordinary line
+// that ends them, that one included, as many as the unit holds. Their
+// count; 0 once the report has ended or a read has failed.
+int read_unit() {
+    int count = 0;
+    while (count < UNIT_PIECES && !report_ended && !std::feof(infile)) {
+        Piece &piece = unit[count];
+        if (std::fgets(piece.text, LINE_READ_SIZE, infile) == nullptr) {
+            report_ended = true;
+            break;
+        }
+        piece.cr_before_lf = cr_before_lf(piece.text);
+        ++count;
+        if (!is_heading(piece.text))
+            break;
+    }
+    return count;
+}
 
-void display_errors() {
-    int16_t error_expected = 0;
+void append(char *to, std::size_t size, const char *text) {
+    std::size_t used = std::strlen(to);
+    std::size_t n = strnlen(text, size - 1 - used);
+    std::memcpy(to + used, text, n);
+    to[used + n] = '\0';
+}
+
+// A file heading line as shown: the labels, the number in two columns, the
+// word. What the line does not hold is shown as 0 and no word.
+const char *shown_heading(const char *text) {
     int16_t number = 0;
     char temp[TEXT_FIELD_SIZE] = "";
+    scan_heading(text + 2, &number, temp, sizeof temp);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%2d      ", number);
+    heading_shown[0] = '\0';
+    append(heading_shown, sizeof heading_shown, cp_shown(file_number));
+    append(heading_shown, sizeof heading_shown, " ");
+    append(heading_shown, sizeof heading_shown, digits);
+    append(heading_shown, sizeof heading_shown, cp_shown(file_name));
+    append(heading_shown, sizeof heading_shown, " ");
+    // The word as it is: a percent sign in it is no conversion.
+    append(heading_shown, sizeof heading_shown, cp_shown(temp));
+    append(heading_shown, sizeof heading_shown, "\n");
+    return heading_shown;
+}
 
+// Where a piece's text goes: to standard output (and the page's rows), or
+// only into rows, to see whether it would fit.
+using Put = void (*)(const char *text, DosenvScreenRows *rows);
+
+void print(const char *text, DosenvScreenRows *rows) {
+    std::fputs(text, stdout);
+    if (rows != nullptr)
+        dosenv_screen_rows_add_text(rows, text);
+}
+
+void count(const char *text, DosenvScreenRows *rows) {
+    dosenv_screen_rows_add_text(rows, text);
+}
+
+void show(const char *text) {
+    print(text, rows_counted ? &page_rows : nullptr);
+}
+
+// The piece as shown, through put; true for a file heading line.
+bool put_piece(const Piece &piece, Put put, DosenvScreenRows *rows) {
+    if (is_heading(piece.text)) {
+        put(shown_heading(piece.text), rows);
+        return true;
+    }
+    put(cp_shown_line(piece.text, piece.cr_before_lf), rows);
+    if (is_slide_show)
+        put("\n", rows);
+    return false;
+}
+
+void put_prompt(Put put, DosenvScreenRows *rows) {
+    put("\n", rows);
+    put(cp_shown(press_any_key), rows);
+}
+
+// Whether the pieces from first up to end, and the prompt after them, would
+// leave every row of the page with text on the screen.
+bool fits(int first, int end) {
+    DosenvScreenRows after = page_rows;
+    for (int i = first; i < end; ++i)
+        put_piece(unit[i], count, &after);
+    put_prompt(count, &after);
+    return dosenv_screen_rows_fit(&after);
+}
+
+// A cleared screen and its first blank row; the terminal's size is taken
+// anew for each page.
+void start_page() {
     term_clear_screen();
-    std::printf("\n");
-    if (!is_slide_show)
-        std::printf("%s\n\n", cp_shown(errors_occured));
-    while (!std::feof(infile)) {
-        if (std::fgets(line, LINE_READ_SIZE, infile) == nullptr)
-            return;
-        if (line[0] == '-' && line[1] == '>') {
-            // What a heading line does not hold is shown as 0 and no word.
-            number = 0;
-            temp[0] = '\0';
-            scan_heading(line + 2, &number, temp, sizeof temp);
-            std::printf("%s ", cp_shown(file_number));
-            std::printf("%2d      ", number);
-            std::printf("%s ", cp_shown(file_name));
-            std::fputs(cp_shown(temp), stdout);
-            std::printf("\n");
-            error_expected = 1;
-        } else {
-            std::fputs(cp_shown_line(line, cr_before_lf()), stdout);
-            if (is_slide_show)
-                std::printf("\n");
-            else
+    if (rows_counted)
+        dosenv_screen_rows_start(&page_rows, dosenv_screen_size(STDOUT_FILENO), 0);
+    show("\n");
+}
+
+// The end of a page: the prompt, the wait and the next page; false when the
+// reader stopped the showing there (the screen then only cleared).
+bool end_page() {
+    linenum = 0;
+    put_prompt(print, rows_counted ? &page_rows : nullptr);
+    dosenv_output_note();
+    if (wait_for_key_hit() == 0) {
+        term_clear_screen();
+        return false;
+    }
+    start_page();
+    return true;
+}
+
+} // namespace
+
+bool display_errors() {
+    int16_t error_expected = 0;
+    report_ended = false;
+    rows_counted = isatty(STDOUT_FILENO) == 1;
+
+    start_page();
+    if (!is_slide_show) {
+        show(cp_shown(errors_occured));
+        show("\n\n");
+    }
+    for (;;) {
+        int pieces = read_unit();
+        if (pieces == 0)
+            return true;
+        for (int i = 0; i < pieces; ++i) {
+            // The page ends early before file heading lines and their line
+            // that would push a row of it off the screen; where those are
+            // taller than a whole screen, before each piece that would.
+            // Never on a page with nothing shown yet.
+            if (rows_counted && dosenv_screen_rows_have_text(&page_rows) &&
+                !fits(i, i == 0 ? pieces : i + 1) && !end_page())
+                return false;
+            error_expected = put_piece(unit[i], print, rows_counted ? &page_rows : nullptr);
+            if (!error_expected && !is_slide_show)
                 --linenum;
-            error_expected = 0;
-        }
-        note_output();
-        linenum = static_cast<int16_t>(linenum + 2);
-        if (std::strlen(line) > 81)
-            ++linenum;
-        if (linenum > 19 && !error_expected) {
-            linenum = 0;
-            std::printf("\n%s", cp_shown(press_any_key));
-            note_output();
-            wait_for_key_hit();
-            term_clear_screen();
-            std::printf("\n");
+            dosenv_output_note();
+            linenum = static_cast<int16_t>(linenum + 2);
+            if (std::strlen(unit[i].text) > 81)
+                ++linenum;
+            if (linenum > 19 && !error_expected && !end_page())
+                return false;
         }
     }
 }
@@ -219,13 +363,18 @@ void sample_mouse(MousePoint *pt, uint16_t *b1, uint16_t *b2, uint16_t *b3) {
 
 int wait_for_key_hit() {
     std::fflush(stdout);
-    note_output();
+    dosenv_output_note();
     bool quit = false;
+    bool stop = false;
     uint16_t button1 = 0, button2 = 0, button3 = 0;
     MousePoint pt;
     while (!quit) {
         if (key_pressed()) {
             quit = true;
+            // q stops the showing, as in other pagers; every other key turns
+            // the page.
+            uint16_t key = key_get();
+            stop = key == 'q' || key == 'Q';
         } else if (mouse_on) {
             sample_mouse(&pt, &button1, &button2, &button3);
             if (button1 || button2 || button3) {
@@ -245,9 +394,10 @@ int wait_for_key_hit() {
     }
     key_flush();
     // One key, one page: what came with it or behind it goes too, however
-    // much (mouse reports, a paste larger than the terminal's buffer).
+    // much (mouse reports, a paste larger than the terminal's buffer), for
+    // a quarter of a second at most, so that a held key goes on paging.
     term_drop_input();
-    return 1;
+    return stop ? 0 : 1;
 }
 
 int mouse_init(const MouseRect *maxrect) {
@@ -262,21 +412,21 @@ int mouse_init(const MouseRect *maxrect) {
 
 int faults_main(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
-    output_closed_at_start = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
-    // --version alone, before the terminal is touched; with a mode after it,
-    // it is a report's name as it always was.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("faults (%s) %s\n", BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+    dosenv_open_standard_descriptors();
+    // --version or --help alone, before the terminal is touched; with a mode
+    // after it, it is a report's name as it always was.
+    if (dosenv_answer_standard_option(argc, argv, "faults", HELP))
         return finish(0);
-    }
     // What goes to the screen is seen at once: a prompt before its wait.
     if (isatty(1))
         std::setvbuf(stdout, nullptr, _IONBF, 0);
     // Texts from the files are shown, never obeyed, at a terminal.
     cp_use(cp_output_mode());
     mouse_on = static_cast<int16_t>(mouse_init(&mouse_ext));
-    bool whole = find_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "", program_path,
-                                   sizeof program_path);
+    const char *argv0 = argc > 0 ? argv[0] : nullptr;
+    bool whole = dosenv_program_path(argv0, program_path, sizeof program_path);
+    // A path too long to keep is its first element, as given.
+    program_path_length = std::strlen(whole || argv0 == nullptr ? program_path : argv0);
     whole = pull_out_exename(program_path, exename, sizeof exename, directory, sizeof directory) &&
             whole;
     directory_whole = whole ? 1 : 0;
@@ -289,10 +439,9 @@ int faults_main(int argc, char **argv) {
     str_cpy_bounded(infilename, sizeof infilename, argv[1]);
     get_messages();
     if (openfiles()) {
-        display_errors();
-        if (linenum > 0) {
+        if (display_errors() && linenum > 0) {
             std::printf("\n%s", cp_shown(press_any_key));
-            note_output();
+            dosenv_output_note();
             wait_for_key_hit();
             term_clear_screen();
         }

@@ -5,6 +5,7 @@
 // it looks for init.err.
 #include "test/faults_test_fixtures.h"
 
+#include "testkit/help_text.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -184,6 +185,8 @@ struct OutcomeCase {
 class Outcome : public Faults, public testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(Outcome, MessageAndExitStatus) {
+    if (GetParam().out.find("'init.err' not found") != std::string::npos)
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     if (GetParam().catalogue == "none")
         unlink(dir_.at("init.err").c_str());
     else if (!GetParam().catalogue.empty())
@@ -238,6 +241,7 @@ TEST_F(Faults, ReportWithALongNameIsOpenedWhole) {
 // Where FAULTS finds its catalogue: the directory of its own path, taken
 // whole, or of the file found along PATH.
 TEST_F(Faults, CatalogueBesideTheProgramWhereverItIsStarted) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     dir_.write("report.err", "line 1\r\n");
     std::string expected = "\n" + slides(1, 1) + last_prompt;
 
@@ -300,6 +304,7 @@ TEST_F(Faults, LongInstallationDirectoryReadsItsOwnCatalogue) {
 // A path too long for the program's buffer would be cut, and the cut path
 // would name a directory above it; the catalogue counts as not found.
 TEST_F(Faults, ProgramPathThatDoesNotFitFindsNoCatalogue) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     dir_.write("init.err", catalogue_of("the directory above"));
     dir_.write("report.err", "line 1\r\n");
     std::string argv0 = dir_.path() + "/" + std::string(5000, 'a') + "/faults";
@@ -311,6 +316,7 @@ TEST_F(Faults, ProgramPathThatDoesNotFitFindsNoCatalogue) {
 // Only a regular file is a catalogue: a FIFO would block the open forever,
 // a device would be read as whatever it gives.
 TEST_F(Faults, CatalogueThatIsNoFileCountsAsMissing) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     dir_.write("report.err", "line 1\r\n");
     unlink(dir_.at("init.err").c_str());
     ASSERT_EQ(mkfifo(dir_.at("init.err").c_str(), 0600), 0);
@@ -371,6 +377,51 @@ TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
                           0),
               0u)
         << r.out;
+}
+
+// A catalogue replaced while faults runs (an administrator copying an
+// installation's files into place) gives every page from one catalogue:
+// never the heading of one with the labels of the other. The test swaps two
+// catalogues as fast as it can while faults runs again and again, and
+// judges each run's output.
+TEST_F(Faults, ACatalogueReplacedMeanwhileGivesPagesOfOneCatalogue) {
+    dir_.write("report.err", "->  3 DRAWING.PIC\r\nline 1\r\n");
+    dir_.write("a.err", faults_test::catalogue_tagged("A"));
+    dir_.write("b.err", faults_test::catalogue_tagged("B"));
+    std::string catalogue_path = dir_.at("init.err");
+    auto put_in_place = [&](bool a) {
+        std::string next = dir_.at(a ? "next-a" : "next-b");
+        // A new name for the same file each time, renamed over the old.
+        if (link(dir_.at(a ? "a.err" : "b.err").c_str(), next.c_str()) == 0)
+            rename(next.c_str(), catalogue_path.c_str());
+    };
+    EXPECT_TRUE(faults_test::pages_of_one_catalogue(
+        put_in_place,
+        [&] {
+            return run({"report.err", "1"});
+        },
+        300));
+}
+
+// --help alone shows the usage (the synopsis, a line for each operand and
+// option, and where the manual page is), before the terminal or the
+// catalogue is touched; with a mode after it, it is a report's name, as it
+// always was.
+TEST_F(Faults, HelpAloneShowsTheUsage) {
+    unlink(dir_.at("init.err").c_str());
+    auto r = run({"--help"});
+    EXPECT_TRUE(r.out.starts_with("Usage: faults REPORT [MODE]\n")) << r.out;
+    EXPECT_EQ(testkit::help_items(r.out),
+              (std::vector<std::string>{"REPORT", "MODE", "--version", "--help"}))
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line("faults"))) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+
+    dir_.write("init.err", catalogue());
+    r = run({"--help", "1"});
+    EXPECT_EQ(r.out, "Cannot open file --help");
+    EXPECT_EQ(r.exit_code, 0);
 }
 
 // --version alone names the build, before the terminal or the catalogue is

@@ -16,10 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -115,11 +113,11 @@ TEST_F(Cp437Texts, RowsCountTheLinesOwnBytes) {
     auto &t = start({"r.err", "1"});
     page.emplace_back(24, prompt);
     expect_screen(page, "page 1");
-    t.wait_until_quiet(0.4);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(t.running());
     t.press("Enter");
     expect_screen({{1, wide_line_shown(21)}, {3, prompt}}, "page 2");
-    t.wait_until_quiet(0.4);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     t.press("Enter");
     EXPECT_EQ(t.wait_exit(20), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());
@@ -131,7 +129,7 @@ TEST_F(Cp437Texts, HeadingLineShowsItsLabelsAndWord) {
     expect_screen(
         {{1, "N° de fichier:  3      Fichier nommé: GRÖSSE.PIC"}, {2, "╔══╗ Fenêtre"}, {5, prompt}},
         "the only page");
-    t.wait_until_quiet(0.4);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     t.press("Enter");
     EXPECT_EQ(t.wait_exit(20), 0);
 }
@@ -238,7 +236,7 @@ TEST_P(HostileTexts, AreShownNeverObeyed) {
     const std::string title = t.pane_flag("pane_title");
     // One key and a line of 80 columns each, as on DOS.
     expect_screen(GetParam().screen, "the only page");
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(t.running()) << "the wait ended without a key: the terminal answered";
     EXPECT_EQ(t.pane_flag("pane_title"), title) << "the title changed";
     EXPECT_EQ(t.pane_flag("alternate_on"), "0") << "the screen switched";
@@ -310,8 +308,9 @@ TEST_F(Cp437Texts, XtermNeitherAnswersNorTakesATitle) {
     dir_.write("r.err", hostile_report + "colours\x1B]11;?\x07\r\n");
     testkit::XtermTerminal t({program_, "r.err", "1"},
                              {.cwd = dir_.path(), .env = utf8_locale, .keep_unread_input = true});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_TRUE(t.running()) << "the wait ended without a key: xterm answered";
+    // Waiting, once xterm has acted on all of the page: an answer would be
+    // in the input by then.
+    ASSERT_TRUE(t.wait_for_key_wait()) << "the wait ended without a key: xterm answered";
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
     EXPECT_EQ(t.unread_input(), "") << "xterm answered";

@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: ISC
 // Where faults finds its catalogue when none lies beside it: init.err in the
-// system configuration directory. Each case runs faults in a private mount
-// namespace with a scratch folder on the build's configuration directory,
-// so the machine's own is never touched.
+// system configuration directory.
 #include "test/faults_test_fixtures.h"
 
-#include "brtools_config_dir.h"
-#include "testkit/private_mount.h"
-#include "testkit/process.h"
-#include "testkit/scratch_dir.h"
+#include "testkit/config_dir_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,29 +30,19 @@ std::string report_with_prompt_of(const std::string &whose) {
     return "\nline 1\r\n\n\nPrompt of " + whose;
 }
 
-// faults is linked into "inst/", beside the report; "conf/" goes on the
-// configuration directory.
-class ConfigDirectory : public testing::Test {
+// faults is linked into "inst/", beside the report, and runs there.
+class ConfigDirectory : public testkit::ConfigDirTest {
   protected:
+    ConfigDirectory() : ConfigDirTest(FAULTS_EXE, "faults") {}
     void SetUp() override {
-        std::string why = testkit::why_no_private_mounts(BRTOOLS_CONFIG_DIR);
-        if (!why.empty())
-            GTEST_SKIP() << why;
-        dir.mkdir("inst");
-        dir.mkdir("conf");
-        dir.mkdir("overlay");
-        dir.write("inst/report.err", "line 1\r\n");
-        program = dir.at("inst/faults");
-        ASSERT_EQ(symlink(FAULTS_EXE, program.c_str()), 0);
+        ConfigDirTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            dir.write("inst/report.err", "line 1\r\n");
     }
     testkit::RunResult run(const std::string &argv0 = "") {
-        auto command = testkit::with_folder_on(BRTOOLS_CONFIG_DIR, dir.at("conf"),
-                                               dir.at("overlay"), {program, "report.err"}, argv0);
-        return testkit::run(command[0], {command.begin() + 1, command.end()},
-                            {.cwd = dir.at("inst"), .timeout_seconds = 30});
+        return ConfigDirTest::run({"report.err"}, argv0,
+                                  {.cwd = dir.at("inst"), .timeout_seconds = 30});
     }
-    testkit::ScratchDir dir;
-    std::string program;
 };
 
 struct PlaceCase {
@@ -116,6 +100,25 @@ INSTANTIATE_TEST_SUITE_P(
                               1},
                     PlaceCase{"in_neither_place", {}, not_found, 1}),
     [](const auto &p) { return std::string(p.param.name); });
+
+// A catalogue beside the program that appears and disappears while faults
+// runs (an administrator copying files into place) gives every page from
+// one catalogue, its own or the configuration directory's: faults decides
+// once where its catalogue is. Each run's output is judged.
+TEST_F(ConfigDirectory, ACatalogueComingAndGoingGivesPagesOfOneCatalogue) {
+    dir.write("inst/report.err", "->  3 DRAWING.PIC\r\nline 1\r\n");
+    dir.write("conf/init.err", faults_test::catalogue_tagged("the configuration"));
+    dir.write("its-own.err", faults_test::catalogue_tagged("its own"));
+    std::string beside = dir.at("inst/init.err");
+    auto come_or_go = [&](bool come) {
+        if (come)
+            link(dir.at("its-own.err").c_str(), beside.c_str());
+        else
+            unlink(beside.c_str());
+    };
+    EXPECT_TRUE(faults_test::pages_of_one_catalogue(
+        come_or_go, [&] { return run(); }, 100));
+}
 
 // What counts as missing beside the program (no regular file, a path too
 // long to keep) sends faults to the configuration directory too.

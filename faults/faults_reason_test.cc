@@ -6,11 +6,9 @@
 // is added and standard output and the exit status are exactly as before.
 #include "test/faults_test_fixtures.h"
 
-#include "brtools_config_dir.h"
-#include "testkit/process.h"
+#include "testkit/ordinary_user.h"
 #include "testkit/scratch_dir.h"
-#include "testkit/text.h"
-#include "testkit/tty/tmux_terminal.h"
+#include "testkit/tty/reason_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +18,16 @@
 
 namespace {
 
-using testkit::replace_all;
 using testkit::ScratchDir;
 
-const std::string setpriv = "/usr/bin/setpriv";
 const std::string not_found = "(A0001) Cannot read message. 'init.err' not found\n\r\n";
 const std::string missing = "No such file or directory";
-const std::string long_argv0 = "$D/" + std::string(5000, 'a') + "/faults";
+// Paths that name no directory of the machine, so that their lengths are
+// known: one too long to keep (5008 characters, past the 4096 of faults),
+// and one whose directory is kept but gives a catalogue name of 4097
+// characters (past 4095).
+const std::string long_argv0 = "/" + std::string(5000, 'a') + "/faults";
+const std::string long_directory_argv0 = "/" + std::string(4087, 'a') + "/faults";
 
 struct ReasonCase {
     const char *name;
@@ -39,58 +40,41 @@ struct ReasonCase {
     int exit_code;
     std::string reason; // the line added on a terminal's standard error
     std::string argv0 = "$D/faults";
+    testkit::ExpectedFailure expected() const { return {out, exit_code, reason}; }
     friend void PrintTo(const ReasonCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class Reasons : public testing::TestWithParam<ReasonCase> {
+// faults is copied into the scratch folder, beside its catalogue, where an
+// ordinary user may run it too.
+class Reasons : public testkit::ReasonTest, public testing::WithParamInterface<ReasonCase> {
   protected:
     void SetUp() override {
         const ReasonCase &c = GetParam();
-        if (c.as_nobody && (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0))
-            GTEST_SKIP() << "needs root and setpriv to run as nobody";
-        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0); // an ordinary user may go in
+        skip_unless_runnable(c.as_nobody, c.expected());
+        if (IsSkipped())
+            return;
         dir.write("init.err", faults_test::catalogue());
-        ASSERT_EQ(symlink(FAULTS_EXE, dir.at("faults").c_str()), 0);
+        testkit::copy_program(FAULTS_EXE, dir, "faults");
         c.prepare(dir);
     }
-    std::string expand(const std::string &s) {
-        return replace_all(replace_all(s, "$D", dir.path()), "$C", BRTOOLS_CONFIG_DIR);
-    }
-    // bash, to start faults under the name argv0 (as an ordinary user when
-    // asked).
+    // bash, to start faults under the name argv0.
     std::vector<std::string> command_line() {
         const ReasonCase &c = GetParam();
-        std::vector<std::string> argv;
-        if (c.as_nobody)
-            argv = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
-        argv.insert(argv.end(), {"/bin/bash", "-c", "a=$1; shift; exec -a \"$a\" \"$@\"", "bash",
-                                 expand(c.argv0), FAULTS_EXE});
+        std::vector<std::string> argv = {
+            "/bin/bash",     "-c", "a=$1; shift; exec -a \"$a\" \"$@\"", "bash", expand(c.argv0),
+            dir.at("faults")};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        return argv;
+        return ReasonTest::command_line(argv, c.as_nobody);
     }
-    ScratchDir dir;
 };
 
 TEST_P(Reasons, AreToldOnATerminalsStandardError) {
-    const ReasonCase &c = GetParam();
     // faults, seeing no page on its standard output, waits for no key.
-    std::string reason = expand(c.reason);
-    auto r = testkit::run_with_stderr_on_terminal(command_line(),
-                                                  {.columns = 400, .cwd = dir.path()}, reason);
-    EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(r.out, expand(c.out));
-    EXPECT_EQ(r.rows[0], reason) << r.screen;
-    EXPECT_EQ(r.rows[1], "") << r.screen;
+    expect_told_on_a_terminal(command_line(), dir.path(), GetParam().expected());
 }
 
 TEST_P(Reasons, AreNotAddedWhenStandardErrorIsAPipe) {
-    const ReasonCase &c = GetParam();
-    auto argv = command_line();
-    auto r = testkit::run(argv[0], {argv.begin() + 1, argv.end()},
-                          {.cwd = dir.path(), .timeout_seconds = 30});
-    EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(r.out, expand(c.out));
-    EXPECT_EQ(r.err, "");
+    expect_nothing_added_in_a_pipe(command_line(), dir.path(), GetParam().expected());
 }
 
 void no_catalogue(const ScratchDir &d) {
@@ -158,9 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    not_found,
                    1,
-                   "faults: init.err beside the program: File name too long; $C/init.err: " +
+                   "faults: init.err beside the program: the program's path is 5008 characters "
+                   "long, and faults takes at most 4096; $C/init.err: " +
                        missing,
                    long_argv0},
+        ReasonCase{"catalogue_name_too_long",
+                   report_there,
+                   {"report.err"},
+                   false,
+                   not_found,
+                   1,
+                   "faults: init.err beside the program: the name is 4097 characters long, and "
+                   "faults takes at most 4095; $C/init.err: " +
+                       missing,
+                   long_directory_argv0},
         ReasonCase{"report_missing",
                    [](const auto &) {},
                    {"nope.err"},

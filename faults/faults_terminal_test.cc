@@ -6,6 +6,7 @@
 #include "test/faults_test_fixtures.h"
 
 #include "brtools_config_dir.h"
+#include "testkit/ending_signals.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,8 +69,8 @@ class Terminal : public testing::Test {
     }
 
     // At a wait: the program runs on, in its mode, with the prompt shown.
-    void expect_waiting(const char *what, bool mouse = true) {
-        t_->wait_until_quiet(0.4);
+    void expect_waiting(const char *what, bool mouse = true, int pid = 0) {
+        EXPECT_TRUE(t_->wait_for_key_wait(pid)) << what << ": no wait\n" << t_->screen();
         EXPECT_TRUE(t_->running()) << what << ": the wait ended by itself";
         EXPECT_EQ(t_->pane_flag("keypad_flag"), keypad_mode_ ? "1" : "0") << what;
         EXPECT_EQ(t_->pane_flag("mouse_any_flag"), mouse ? "1" : "0") << what;
@@ -360,6 +362,8 @@ class CatalogueFailure : public Terminal, public testing::WithParamInterface<Fai
 
 TEST_P(CatalogueFailure, MessageOneKeyExitStatusOne) {
     if (GetParam().catalogue == "none")
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
+    if (GetParam().catalogue == "none")
         unlink(dir_.at("init.err").c_str());
     else
         dir_.write("init.err", GetParam().catalogue);
@@ -407,7 +411,7 @@ TEST_F(Terminal, NoArgumentShowsNothing) {
 }
 
 struct SignalCase {
-    const char *name;
+    std::string name;
     int signo;       // sent to the program, or 0
     const char *key; // pressed, or null
     friend void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
@@ -427,13 +431,18 @@ TEST_P(Signals, EndTheProgramAndRestoreTheTerminal) {
     expect_exit(128 + signo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exits, Signals,
-                         testing::Values(SignalCase{"ctrl_c", SIGINT, "C-c"},
-                                         SignalCase{"sigterm", SIGTERM, nullptr},
-                                         SignalCase{"sighup", SIGHUP, nullptr},
-                                         SignalCase{"ctrl_backslash", SIGQUIT, "C-\\"},
-                                         SignalCase{"sigpipe", SIGPIPE, nullptr}),
-                         [](const auto &p) { return std::string(p.param.name); });
+// Ctrl-C and Ctrl-\ typed, and every signal that ends a program sent to
+// FAULTS alone.
+std::vector<SignalCase> signal_cases() {
+    std::vector<SignalCase> cases = {{"ctrl_c", SIGINT, "C-c"},
+                                     {"ctrl_backslash", SIGQUIT, "C-\\"}};
+    for (int signo : testkit::ending_signals)
+        cases.push_back({testkit::signal_case_name(signo), signo, nullptr});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, Signals, testing::ValuesIn(signal_cases()),
+                         [](const auto &p) { return p.param.name; });
 
 // Ctrl-Z from a job-control shell, which then waits for a line before it
 // brings FAULTS back with fg.
@@ -447,9 +456,9 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
         o);
     auto &t = *t_;
     expect_page(1);
-    expect_waiting("page 1");
     int pid = testkit::child_of(t.program_pid());
     ASSERT_GT(pid, 0);
+    expect_waiting("page 1", true, pid);
     std::string tty = t.pane_flag("pane_tty");
 
     t.press("C-z");
@@ -460,15 +469,16 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "0") << "mouse reporting while stopped";
     EXPECT_EQ(t.pane_flag("keypad_flag"), "0") << "keypad mode while stopped";
 
+    // The line goes to the shell, which then brings FAULTS back.
     t.type("go");
     t.press("Enter");
-    ASSERT_TRUE(testkit::wait_for_state(pid, 'S'));
-    t.wait_until_quiet(0.4);
+    t.input_taken_elsewhere();
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "1") << "resumed";
     EXPECT_EQ(t.pane_flag("keypad_flag"), "1") << "resumed";
     EXPECT_NE(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "the program's mode again";
-    t.type("q");
+    t.type("x");
     expect_page(2);
     t.press("Enter");
     expect_page(3);
@@ -484,7 +494,7 @@ TEST_F(Waits, CtrlZWithoutJobControlCarriesOn) {
     expect_waiting("page 1");
     t.press("C-z");
     expect_waiting("after Ctrl-Z");
-    t.type("q");
+    t.type("x");
     expect_page(2);
     t.press("Enter");
     expect_page(3);

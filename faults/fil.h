@@ -1,28 +1,28 @@
 // SPDX-License-Identifier: ISC
-// FAULTS' raw file routines. Each returns a handle, a byte count or 0 on
-// success, and on failure the DOS error code negated; none prints, none
-// retries.
+// FAULTS' raw file routines, over the platform layer's DOS file services
+// (dosenv_files.h). Each returns a handle, a byte count or 0 on success,
+// and on failure the DOS error code negated; none prints, none retries.
 #pragma once
+
+#include "dosenv_files.h"
 
 #include <cstdint>
 
-constexpr int16_t FIL_FILE_NOT_FOUND = -2;
-constexpr int16_t FIL_PATH_NOT_FOUND = -3;
-constexpr int16_t FIL_NO_HANDLE_LEFT = -4;
-constexpr int16_t FIL_ACCESS_DENIED = -5;
-constexpr int16_t FIL_INVALID_HANDLE = -6;
-constexpr int16_t FIL_INVALID_ACCESS = -12;
+constexpr int16_t FIL_FILE_NOT_FOUND = DOSENV_FILE_NOT_FOUND;
+constexpr int16_t FIL_PATH_NOT_FOUND = DOSENV_PATH_NOT_FOUND;
+constexpr int16_t FIL_NO_HANDLE_LEFT = DOSENV_NO_HANDLE_LEFT;
+constexpr int16_t FIL_ACCESS_DENIED = DOSENV_ACCESS_DENIED;
+constexpr int16_t FIL_INVALID_HANDLE = DOSENV_INVALID_HANDLE;
+constexpr int16_t FIL_INVALID_ACCESS = DOSENV_INVALID_ACCESS;
 
 // Access and sharing byte: read access, other programs may read and write.
-constexpr uint16_t FIL_READ_DENY_NONE = 0x40;
+constexpr uint16_t FIL_READ_DENY_NONE = DOSENV_READ_DENY_NONE;
 
-// Opens an existing file, never creating one. Only the low byte of mode
-// counts: its bits 0 to 2 give the access (0 read, 1 write, 2 both); the
-// sharing bits ask for nothing more on Linux, where nobody locks others out.
-// As on DOS, a name that does not exist as written is also looked for
-// whatever its case (INIT.ERR copied from a DOS disk answers to init.err).
-// A directory cannot be opened (access denied); a FIFO or a device counts
-// as a file that is not there, and opening one never blocks.
+// Opens an existing file, never creating one, as dosenv_open_existing does:
+// the low byte of mode gives the access, a name that does not exist as
+// written is also looked for whatever its case (INIT.ERR copied from a DOS
+// disk answers to init.err), a directory cannot be opened (access denied),
+// and a FIFO or a device counts as a file that is not there.
 int16_t fil_open(const char *path, uint16_t mode);
 
 // Why the last fil_open that failed could not open its file, for a person to
@@ -37,6 +37,3 @@ int16_t fil_read(int16_t handle, void *buffer, uint16_t count);
 
 // Closes the handle; 0, or -6 for a handle that is not open.
 int16_t fil_close(int16_t handle);
-
-// The negated DOS error code for a failed system call's errno.
-int16_t fil_error(int errnum);

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: ISC
 #include "mousedrv.h"
 
+#include "msmouse.h"
 #include "terminal.h"
+
+// The terminal's reports name the buttons by the driver's own mask bits.
+static_assert(DOSENV_MOUSE_LEFT == MOUSE_LEFT && DOSENV_MOUSE_RIGHT == MOUSE_RIGHT &&
+              DOSENV_MOUSE_MIDDLE == MOUSE_MIDDLE);
 
 namespace {
 
@@ -48,13 +53,13 @@ bool mousedrv_reset() {
 
 uint16_t mousedrv_status(int16_t *x, int16_t *y) {
     term_pump();
-    MouseReport report;
+    DosenvMouseReport report;
     if (term_take_mouse(&report)) {
         driver.x = within(report.column - 1, driver.min_x, driver.max_x);
         driver.y = within(report.row - 1, driver.min_y, driver.max_y);
-        if (report.action == MOUSE_PRESS)
+        if (report.action == DOSENV_MOUSE_PRESS)
             driver.buttons |= report.button;
-        else if (report.action == MOUSE_RELEASE)
+        else if (report.action == DOSENV_MOUSE_RELEASE)
             driver.buttons &= static_cast<uint16_t>(~report.button);
     }
     *x = driver.x;

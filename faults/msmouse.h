@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+// The bits of the button mask.
+constexpr uint16_t MOUSE_LEFT = 1;
+constexpr uint16_t MOUSE_RIGHT = 2;
+constexpr uint16_t MOUSE_MIDDLE = 4;
+
 struct MouseRect {
     int16_t min_x, min_y, max_x, max_y; // in this order
 };

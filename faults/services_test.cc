@@ -8,20 +8,21 @@
 #include "msmouse.h"
 #include "str.h"
 #include "terminal.h"
-#include "test/terminal_attach.h"
 
+#include "testkit/key_wait.h"
 #include "testkit/pty_pair.h"
 #include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -30,63 +31,19 @@ namespace {
 
 // ---- file routines
 
-struct OpenCase {
-    const char *name;
-    std::string path; // relative to the scratch directory
-    uint16_t mode;
-    int16_t result; // 0: a handle
-    friend void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class FilOpen : public testing::TestWithParam<OpenCase> {};
-
-TEST_P(FilOpen, HandleOrDosError) {
+// The open itself, with all its codes, is the platform layer's
+// (dosenv_files_test.cc); here, that FAULTS' routine hands its answers on.
+TEST(FilOpen, HandleOrDosError) {
     testkit::ScratchDir dir;
-    dir.write("data.txt", "0123456789");
     dir.write("DOS/INIT.ERR", "from a DOS disk");
-    dir.mkdir("sub");
-    int16_t h = fil_open(dir.at(GetParam().path).c_str(), GetParam().mode);
-    if (GetParam().result == 0) {
-        EXPECT_GE(h, 0);
-        EXPECT_EQ(fil_close(h), 0);
-    } else {
-        EXPECT_EQ(h, GetParam().result);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, FilOpen,
-    testing::Values(OpenCase{"existing", "data.txt", FIL_READ_DENY_NONE, 0},
-                    OpenCase{"read_write", "data.txt", 0x42, 0},
-                    OpenCase{"missing_file", "nope.txt", 0x40, FIL_FILE_NOT_FOUND},
-                    OpenCase{"missing_directory", "nodir/data.txt", 0x40, FIL_PATH_NOT_FOUND},
-                    OpenCase{"file_as_directory", "data.txt/x", 0x40, FIL_PATH_NOT_FOUND},
-                    OpenCase{"a_directory", "sub", 0x40, FIL_ACCESS_DENIED},
-                    OpenCase{"access_mode_3", "data.txt", 0x43, FIL_INVALID_ACCESS},
-                    OpenCase{"access_mode_7", "data.txt", 0x07, FIL_INVALID_ACCESS},
-                    OpenCase{"high_byte_ignored", "data.txt", 0x1240, 0},
-                    OpenCase{"other_case", "DOS/init.err", 0x40, 0},
-                    OpenCase{"other_case_missing", "DOS/init.txt", 0x40, FIL_FILE_NOT_FOUND}),
-    [](const auto &p) { return std::string(p.param.name); });
-
-TEST(FilOpen, AccessDeniedForAFileWeMayNotRead) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may read anything";
-    testkit::ScratchDir dir;
-    std::string path = dir.write("secret", "x");
-    chmod(path.c_str(), 0);
-    EXPECT_EQ(fil_open(path.c_str(), 0x40), FIL_ACCESS_DENIED);
-}
-
-TEST(FilOpen, NoHandleLeft) {
-    testkit::ScratchDir dir;
-    std::string path = dir.write("data.txt", "x");
-    auto open_without_handles = [&path] {
-        rlimit none{0, 0};
-        setrlimit(RLIMIT_NOFILE, &none);
-        std::_Exit(-fil_open(path.c_str(), 0x40));
-    };
-    EXPECT_EXIT(open_without_handles(), testing::ExitedWithCode(4), "");
+    int16_t h = fil_open(dir.at("DOS/init.err").c_str(), FIL_READ_DENY_NONE);
+    EXPECT_GE(h, 0);
+    EXPECT_EQ(fil_close(h), 0);
+    EXPECT_EQ(fil_open(dir.at("nope.txt").c_str(), 0x40), FIL_FILE_NOT_FOUND);
+    EXPECT_EQ(fil_open_failure(), ENOENT);
+    EXPECT_EQ(fil_open(dir.at("nodir/data.txt").c_str(), 0x40), FIL_PATH_NOT_FOUND);
+    EXPECT_EQ(fil_open(dir.at("DOS").c_str(), 0x40), FIL_ACCESS_DENIED);
+    EXPECT_EQ(fil_open_failure(), EISDIR);
 }
 
 TEST(FilReadClose, CountsEndOfFileAndBadHandles) {
@@ -173,7 +130,7 @@ class Pty : public testing::Test {
         testkit::wait_until_readable(slave_, static_cast<int>(bytes.size()));
     }
     // What the program has written to the terminal so far.
-    std::string shown() { return testkit::read_until_quiet(master_, 20); }
+    std::string shown() { return testkit::read_written(master_); }
     int master_ = -1;
     int slave_ = -1;
     termios before_{};
@@ -244,13 +201,16 @@ TEST_F(Pty, PushedBackKey) {
 }
 
 TEST_F(Pty, KeyGetWaitsForARealKeystroke) {
-    std::thread typist([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        send("k");
+    // The key is typed once key_get waits for one.
+    testkit::Task reader{getpid(), static_cast<int>(gettid())};
+    std::atomic<bool> typed{false};
+    std::thread typist([&] {
+        EXPECT_TRUE(testkit::wait_for_terminal_wait(reader, testkit::TerminalWait::for_key));
+        typed = true;
+        EXPECT_EQ(write(master_, "k", 1), 1);
     });
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(key_get(), 'k');
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_TRUE(typed) << "key_get returned before the key was typed";
     typist.join();
 }
 

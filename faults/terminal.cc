@@ -2,99 +2,40 @@
 #include "terminal.h"
 
 #include "dosenv_keys.h"
+#include "dosenv_screen_rows.h"
+#include "dosenv_terminfo.h"
 #include "dosenv_tty.h"
-#include "test/terminal_attach.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <sys/ioctl.h>
 #include <unistd.h>
-
-// Last: it defines many short macros.
-#include <term.h>
 
 namespace {
 
 constexpr int KEY_QUEUE_SIZE = 15;
 constexpr int MOUSE_QUEUE_SIZE = 64;
 constexpr std::size_t MODE_STRING_SIZE = 64;
+constexpr std::size_t CLEAR_SIZE = 64;
 
 const char mouse_on_sequence[] = "\033[?1000h\033[?1006h";
 const char mouse_off_sequence[] = "\033[?1006l\033[?1000l";
 
 bool started = false;      // the terminal has been looked for
-bool hung_up = false;      // the terminal has gone away
 bool mouse_wanted = false; // mouse reporting was asked for
 
 char keypad_on[MODE_STRING_SIZE];  // smkx, rendered
 char keypad_off[MODE_STRING_SIZE]; // rmkx, rendered
 
-bool terminfo_tried = false;
-bool terminfo_ok = false;
-KeyTable keys_table;
-
-unsigned char input[256]; // bytes read and not yet decoded
-std::size_t input_length = 0;
-long long partial_since = -1; // when the undecoded start of a sequence was first seen
+DosenvKeyTable keys_table; // the terminal's keys, from terminfo, then the common ones
 
 uint16_t key_queue[KEY_QUEUE_SIZE];
 int key_head = 0;
 int key_count = 0;
-MouseReport mouse_queue[MOUSE_QUEUE_SIZE];
+DosenvMouseReport mouse_queue[MOUSE_QUEUE_SIZE];
 int mouse_head = 0;
 int mouse_count = 0;
-
-long long now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// A terminfo string capability, or null when the terminal has none.
-const char *capability(const char *name) {
-    if (!terminfo_ok)
-        return nullptr;
-    const char *s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<const char *>(-1) || *s == '\0')
-        return nullptr;
-    return s;
-}
-
-// Reads the terminal's description from terminfo, for TERM; once, unless
-// asked again (a test attaching another terminal).
-bool load_terminfo(int fd, bool again = false) {
-    if (!terminfo_tried || again) {
-        if (terminfo_ok)
-            del_curterm(cur_term);
-        terminfo_tried = true;
-        int error = 0;
-        terminfo_ok = setupterm(nullptr, fd, &error) == 0;
-    }
-    return terminfo_ok;
-}
-
-char *render_target = nullptr; // where render_char puts what tputs gives
-std::size_t render_used = 0;
-
-int render_char(int c) {
-    if (render_used + 1 < MODE_STRING_SIZE)
-        render_target[render_used++] = static_cast<char>(c);
-    return c;
-}
-
-// A capability with its padding worked out, kept for use in a signal handler.
-void render(const char *name, char *out) {
-    out[0] = '\0';
-    const char *s = capability(name);
-    if (s == nullptr)
-        return;
-    render_target = out;
-    render_used = 0;
-    tputs(s, 1, render_char);
-    out[render_used] = '\0';
-}
 
 struct KeyCapability {
     const char *name;
@@ -102,19 +43,38 @@ struct KeyCapability {
 };
 
 const KeyCapability key_capabilities[] = {
-    {"kf1", 0x3B00},     {"kf2", 0x3C00},     {"kf3", 0x3D00},     {"kf4", 0x3E00},
-    {"kf5", 0x3F00},     {"kf6", 0x4000},     {"kf7", 0x4100},     {"kf8", 0x4200},
-    {"kf9", 0x4300},     {"kf10", 0x4400},    {"kf11", 0x8500},    {"kf12", 0x8600},
-    {"kcuu1", KEY_UP},   {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT},
-    {"khome", KEY_HOME}, {"kend", KEY_END},   {"kpp", KEY_PGUP},   {"knp", KEY_PGDN},
-    {"kich1", KEY_INS},  {"kdch1", KEY_DEL},  {"kent", KEY_ENTER}, {"kbs", KEY_BACKSPACE},
+    {"kf1", 0x3B00},
+    {"kf2", 0x3C00},
+    {"kf3", 0x3D00},
+    {"kf4", 0x3E00},
+    {"kf5", 0x3F00},
+    {"kf6", 0x4000},
+    {"kf7", 0x4100},
+    {"kf8", 0x4200},
+    {"kf9", 0x4300},
+    {"kf10", 0x4400},
+    {"kf11", 0x8500},
+    {"kf12", 0x8600},
+    {"kcuu1", DOSENV_KEY_UP},
+    {"kcud1", DOSENV_KEY_DOWN},
+    {"kcub1", DOSENV_KEY_LEFT},
+    {"kcuf1", DOSENV_KEY_RIGHT},
+    {"khome", DOSENV_KEY_HOME},
+    {"kend", DOSENV_KEY_END},
+    {"kpp", DOSENV_KEY_PGUP},
+    {"knp", DOSENV_KEY_PGDN},
+    {"kich1", DOSENV_KEY_INS},
+    {"kdch1", DOSENV_KEY_DEL},
+    {"kent", DOSENV_KEY_ENTER},
+    {"kbs", DOSENV_KEY_BACKSPACE},
 };
 
 void build_key_table() {
     keys_table.count = 0;
     for (const KeyCapability &k : key_capabilities)
-        key_table_add(&keys_table, capability(k.name), k.key);
-    key_table_add_fallbacks(&keys_table);
+        dosenv_key_table_add(&keys_table, dosenv_terminfo_string(k.name), k.key);
+    dosenv_key_table_add_fallbacks(&keys_table);
+    dosenv_key_use_table(&keys_table);
 }
 
 // What entering and leaving FAULTS' mode write besides the settings: the
@@ -128,8 +88,6 @@ void update_sequences() {
 }
 
 void reset_queues() {
-    input_length = 0;
-    partial_since = -1;
     key_head = key_count = 0;
     mouse_head = mouse_count = 0;
 }
@@ -137,13 +95,16 @@ void reset_queues() {
 // Sets up the terminal the layer has just taken and enters FAULTS' mode.
 bool use_terminal() {
     int fd = dosenv_tty_input();
-    hung_up = false;
     mouse_wanted = false;
     reset_queues();
-    load_terminfo(fd, true);
+    dosenv_terminfo_load(fd, true);
     build_key_table();
-    render("smkx", keypad_on);
-    render("rmkx", keypad_off);
+    // A terminal that cannot be controlled is sent no sequence at all.
+    keypad_on[0] = keypad_off[0] = '\0';
+    if (dosenv_terminfo_controllable()) {
+        dosenv_terminfo_render("smkx", keypad_on, sizeof keypad_on);
+        dosenv_terminfo_render("rmkx", keypad_off, sizeof keypad_off);
+    }
     update_sequences();
     dosenv_tty_enter_mode();
     return true;
@@ -160,11 +121,11 @@ bool start() {
     return use_terminal();
 }
 
-void push_event(const InputEvent &event) {
-    if (event.kind == INPUT_KEY) {
+void push_event(const DosenvInputEvent &event) {
+    if (event.kind == DOSENV_EVENT_KEY) {
         if (key_count < KEY_QUEUE_SIZE)
             key_queue[(key_head + key_count++) % KEY_QUEUE_SIZE] = event.key;
-    } else if (event.kind == INPUT_MOUSE) {
+    } else if (event.kind == DOSENV_EVENT_MOUSE) {
         if (mouse_count == MOUSE_QUEUE_SIZE) {
             mouse_head = (mouse_head + 1) % MOUSE_QUEUE_SIZE;
             --mouse_count;
@@ -173,42 +134,18 @@ void push_event(const InputEvent &event) {
     }
 }
 
-void decode_pending() {
-    while (input_length > 0) {
-        bool settle = hung_up || input_length == sizeof input ||
-                      (partial_since >= 0 && now_ms() - partial_since >= DOSENV_SEQUENCE_MS);
-        InputEvent event{};
-        std::size_t used = decode_input(&keys_table, input, input_length, settle, &event);
-        if (used == 0) {
-            if (partial_since < 0)
-                partial_since = now_ms();
-            return;
-        }
-        partial_since = -1;
-        std::memmove(input, input + used, input_length - used);
-        input_length -= used;
-        push_event(event);
-    }
-}
-
 } // namespace
 
 bool term_has_keyboard() {
-    return start() && !hung_up;
+    return start() && !dosenv_key_hung_up();
 }
 
 void term_pump() {
     if (!start())
         return;
-    while (!hung_up && input_length < sizeof input) {
-        long n = dosenv_key_read(input + input_length, sizeof input - input_length);
-        if (n < 0)
-            hung_up = true;
-        if (n <= 0)
-            break;
-        input_length += static_cast<std::size_t>(n);
-    }
-    decode_pending();
+    DosenvInputEvent event{};
+    while (dosenv_key_take_event(&event))
+        push_event(event);
 }
 
 int term_keys_waiting() {
@@ -228,7 +165,7 @@ void term_drop_keys() {
     key_head = key_count = 0;
 }
 
-bool term_take_mouse(MouseReport *report) {
+bool term_take_mouse(DosenvMouseReport *report) {
     if (mouse_count == 0)
         return false;
     *report = mouse_queue[mouse_head];
@@ -243,8 +180,8 @@ void term_drop_mouse() {
 
 void term_drop_input() {
     reset_queues();
-    if (start() && !hung_up)
-        dosenv_key_drop_until_quiet(DOSENV_QUIET_MS);
+    if (start() && !dosenv_key_hung_up())
+        dosenv_key_drop_after_wait();
 }
 
 bool term_wait_input(bool for_keys, bool for_mouse) {
@@ -253,15 +190,7 @@ bool term_wait_input(bool for_keys, bool for_mouse) {
     term_pump();
     if ((for_keys && key_count > 0) || (for_mouse && mouse_count > 0))
         return true;
-    if (hung_up)
-        return false;
-    int timeout = -1;
-    if (partial_since >= 0) {
-        long long left = DOSENV_SEQUENCE_MS - (now_ms() - partial_since);
-        timeout = left > 0 ? static_cast<int>(left) + 1 : 0;
-    }
-    dosenv_key_wait(timeout); // whatever it ends with, the caller looks again
-    return true;
+    return dosenv_key_wait_event(); // whatever it ends with, the caller looks again
 }
 
 uint16_t term_read_key() {
@@ -275,9 +204,9 @@ uint16_t term_read_key() {
 }
 
 bool term_mouse_supported() {
-    if (!term_has_keyboard())
+    if (!term_has_keyboard() || !dosenv_terminfo_controllable())
         return false;
-    if (capability("kmous") != nullptr || capability("XM") != nullptr)
+    if (dosenv_terminfo_string("kmous") != nullptr || dosenv_terminfo_string("XM") != nullptr)
         return true;
     const char *term = std::getenv("TERM");
     if (term == nullptr)
@@ -298,31 +227,21 @@ void term_mouse_reporting(bool on) {
 }
 
 void term_screen_size(int *width, int *height) {
-    *width = 80;
-    *height = 25;
-    winsize ws{};
-    int fd = start() ? dosenv_tty_input() : STDOUT_FILENO;
-    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        *width = ws.ws_col;
-        *height = ws.ws_row;
-    }
+    DosenvScreenSize size = dosenv_screen_size(start() ? dosenv_tty_input() : STDOUT_FILENO);
+    *width = size.columns;
+    *height = size.rows;
 }
-
-namespace {
-int put_stdout(int c) {
-    return std::putchar(c);
-}
-} // namespace
 
 void term_clear_screen() {
-    if (!isatty(1))
+    if (!isatty(STDOUT_FILENO))
         return;
-    load_terminfo(start() ? dosenv_tty_input() : STDOUT_FILENO);
-    const char *clear = capability("clear");
-    if (clear != nullptr)
-        tputs(clear, 1, put_stdout);
-    else
-        std::fputs("\033[H\033[2J", stdout);
+    dosenv_terminfo_load(start() ? dosenv_tty_input() : STDOUT_FILENO);
+    // Where the screen cannot be cleared, the next page starts on a row of
+    // its own.
+    char clear[CLEAR_SIZE] = "\n";
+    if (dosenv_terminfo_controllable())
+        dosenv_terminfo_render("clear", clear, sizeof clear);
+    std::fputs(clear, stdout);
     std::fflush(stdout);
 }
 

@@ -9,15 +9,18 @@
 // kept, and put back on every way out), the keypad sends its application
 // sequences, and mouse reporting is on once asked for.
 //
-// Input is decoded into two queues, one of keys and one of mouse reports: a
-// mouse report never counts as a key, nor a key as a mouse report. The key
-// queue holds 15 keys, as the PC keyboard buffer; keys beyond are dropped.
+// The platform layer splits the input into keys and mouse reports
+// (dosenv_keys.h), with the sequences terminfo gives for the terminal's
+// keys; here they go into two queues, one of keys and one of mouse reports:
+// a mouse report never counts as a key, nor a key as a mouse report. The
+// key queue holds 15 keys, as the PC keyboard buffer; keys beyond are
+// dropped.
 //
 // Everything starts on first use; when standard output is no terminal, or
 // there is no terminal to read from, nothing waits.
 #pragma once
 
-#include "keydecode.h"
+#include "dosenv_key_decode.h"
 
 #include <cstdint>
 
@@ -34,12 +37,14 @@ uint16_t term_take_key();
 // Drops every key in the queue.
 void term_drop_keys();
 // Takes the next mouse report from the queue; false when it is empty.
-bool term_take_mouse(MouseReport *report);
+bool term_take_mouse(DosenvMouseReport *report);
 // Drops every queued mouse report.
 void term_drop_mouse();
 // Drops everything queued, keys, mouse reports and bytes not yet decoded,
-// and whatever the terminal sends until it has been quiet for a moment: a
-// paste larger than the terminal's own buffer goes too.
+// and whatever the terminal sends until it has been quiet for a moment, a
+// quarter of a second at most (dosenv_key_drop_after_wait): a paste larger
+// than the terminal's own buffer goes too, and a key held down still ends
+// the next wait.
 void term_drop_input();
 
 // Blocks until the terminal sends something more, unless what the caller
@@ -52,7 +57,8 @@ bool term_wait_input(bool for_keys, bool for_mouse);
 // mouse reports meanwhile stay queued. 0 at once with no terminal.
 uint16_t term_read_key();
 
-// Whether the terminal can report the mouse: terminfo names a mouse
+// Whether the terminal can report the mouse: it can be controlled at all
+// (its description has a clear operation) and terminfo names a mouse
 // sequence (kmous or XM) or TERM is of an xterm-like kind.
 bool term_mouse_supported();
 // Turns the terminal's mouse reporting (press and release, SGR form) on or off.
@@ -61,8 +67,18 @@ void term_mouse_reporting(bool on);
 void term_screen_size(int *width, int *height);
 
 // Clears the screen, cursor to the top left, when standard output is a
-// terminal; does nothing when it is a file or a pipe.
+// terminal; does nothing when it is a file or a pipe. A terminal that
+// cannot be controlled (no description, or one without a clear operation:
+// TERM=dumb) gets one line end instead, and no sequence ever.
 void term_clear_screen();
 
 // Puts the terminal back as it was found. Safe to call more than once.
 void term_restore();
+
+// Which terminal FAULTS uses, for a caller that chooses it (the tests, the
+// fuzz targets): term_attach reads keys from this one (a side of a
+// pseudo-terminal) instead of the standard one, starting afresh;
+// term_detach restores the terminal and forgets it, so that from then on
+// there is none and nothing waits.
+bool term_attach(int fd);
+void term_detach();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
-// FAULTS' catalogue lookup on arbitrary catalogue bytes and message numbers:
-// a message found, or one of the three failures, which would end FAULTS and
-// here hand control back to the fuzzer.
+// FAULTS' catalogue lookup on arbitrary catalogue bytes and message numbers,
+// with CR LF, LF or mixed line ends: a message found, or one of the three
+// failures, which would end FAULTS and here hand control back to the fuzzer.
 //
 // Input: one byte (its lowest bit: load the five display texts, else look
 // one message up), two for the message number (little-endian), then the
@@ -12,7 +12,6 @@
 
 #include "faults.h"
 #include "terminal.h"
-#include "test/terminal_attach.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -40,17 +39,18 @@ void check_field(const char (&field)[TEXT_FIELD_SIZE]) {
     fuzz::check(strnlen(field, TEXT_FIELD_SIZE) < TEXT_FIELD_SIZE, "a display text is not cut");
 }
 
-} // namespace
-
-// In place of the program's exit.
-void faults_exit(int status) {
+// In place of the program's exit: back to the fuzzer.
+[[noreturn]] void leave_lookup(int status) {
     exit_status = status;
     std::longjmp(failed, 1);
 }
 
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = [] {
         fuzz::use_sinks();
+        faults_set_exit(leave_lookup);
         term_detach(); // no terminal: a failure's wait for a key ends at once
         std::string path = fuzz::scratch().path();
         fuzz::check(path.size() < sizeof directory, "the scratch folder's name is too long");
@@ -81,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::size_t length = std::strlen(text);
     fuzz::check(length < 3000, "a message longer than the catalogue");
     fuzz::check(std::strchr(text, '\r') == nullptr, "a message runs past its line");
+    // Without any CR in its data, the catalogue's lines end in LF.
+    std::string before_zero = catalogue.substr(0, catalogue.find('\0'));
+    if (before_zero.find('\r') == std::string::npos)
+        fuzz::check(std::strchr(text, '\n') == nullptr, "a message runs past its LF");
     fuzz::check(length == 0 || catalogue.find(std::string(text, length)) != std::string::npos,
                 "a message that is not in the catalogue");
     return 0;

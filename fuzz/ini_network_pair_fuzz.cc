@@ -9,18 +9,36 @@
 #include "fuzz_target.h"
 #include "ini_run.h"
 
-#include "dos_files.h"
 #include "fuzz_support.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+namespace {
+
+// Whether the current folder holds a BRUSER.INI, whatever the case of its
+// name, as the library would find it there.
+bool users_file_here() {
+    for (const auto &entry : std::filesystem::directory_iterator(".")) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+        if (name == "BRUSER.INI")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // BRNET.INI in the program directory, BRUSER.INI found along BRUSER.
     static const std::string directory = [] {
         // The user's file is looked for in the current folder first.
-        fuzz::check(!DosFileExists("BRUSER.INI"), "the current folder holds a BRUSER.INI");
+        fuzz::check(!users_file_here(), "the current folder holds a BRUSER.INI");
         std::string users = fuzz::scratch().mkdir("users");
         setenv("BRUSER", users.c_str(), 1);
         return fuzz::scratch().mkdir("network") + "/";
@@ -36,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ini_fuzz::Run run;
     run.program_directory = directory.c_str();
     run.mode = modes[data[0] & 3];
+    run.primary = data + 3;
     run.primary_size = user_size;
     run.network_size = rest - user_size;
     ini_fuzz::run(run);

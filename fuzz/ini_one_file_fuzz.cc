@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     run.program_directory = directory.c_str();
     run.named_file = file.c_str();
     run.mode = OneFile;
+    run.primary = data;
     run.primary_size = size;
     run.observe = ini_fuzz::one_file_oracle(data, size);
     ini_fuzz::run(run);

@@ -2,11 +2,13 @@
 #include "ini_run.h"
 
 #include "fuzz_support.h"
+#include "installation_walk.h"
 #include "json_check.h"
 #include "json_report.h"
-#include "paged_printf.h"
-#include "settings_report.h"
+#include "paged_report.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +41,14 @@ bool record_within_reach(const Run &r, std::int32_t i, std::int32_t split) {
     return within_reach(i, r.primary_size);
 }
 
+// A count of the primary file's header, where the merged view puts the
+// primary file's records first; 0 when the file holds no header.
+std::int32_t primary_count(const Run &r, std::size_t at) {
+    if (r.primary == nullptr || r.primary_size < sizeof(IniFileHeader))
+        return 0;
+    return static_cast<std::int16_t>(fuzz::u16(r.primary + at));
+}
+
 void observe(const Run &r, Read what, std::int32_t index, std::int16_t result, const void *record) {
     if (r.observe)
         r.observe(what, index, result, record);
@@ -61,7 +71,7 @@ class Document {
   public:
     Document() : stream_(open_memstream(&buffer_, &size_)) {
         fuzz::check(stream_ != nullptr, "no memory stream for the document");
-        JsonBeginDocument(stream_);
+        JsonBeginDocument(stream_, true);
     }
     ~Document() {
         if (stream_ != nullptr)
@@ -149,18 +159,57 @@ void check_document(const std::string &text, const Written &w) {
 
 } // namespace
 
+namespace {
+
+// setview's two writers, the report (to the sink) and the document, told
+// alike of each result, as the walk tells them.
+template <typename Event, typename... Args>
+void tell(Event WalkWriter::*event, const Args &...args) {
+    (PAGED_REPORT.*event)(args...);
+    (JSON_DOCUMENT.*event)(args...);
+}
+
+void failed(Written &w, IniCall call, std::int16_t index, std::int16_t result) {
+    tell(&WalkWriter::readFailed, call, index, result);
+    ++w.failures;
+}
+
+// One list as the walk reads it, but only for the indexes that can still
+// tell something (reach): every record past what the file can hold fails
+// alike. Each result must be one of the codes.
+template <typename Record>
+void read_list(const Run &r, Written &w, RecordList list, std::int16_t count,
+               const std::function<bool(std::int16_t)> &reach,
+               std::int16_t (*read)(std::int16_t, Record *), IniCall call, Read what,
+               void (*const WalkWriter::*entry)(const Record *, std::int16_t),
+               const std::vector<std::int16_t> &codes) {
+    const auto k = static_cast<std::size_t>(list);
+    tell(&WalkWriter::beginList, list);
+    for (std::int16_t i = 0; i < count; ++i) {
+        if (!reach(i))
+            continue;
+        Record record{};
+        std::int16_t result = read(i, &record);
+        fuzz::check(std::find(codes.begin(), codes.end(), result) != codes.end(),
+                    "a read returned a code it never returns there");
+        observe(r, what, i, result, &record);
+        if (result != INI_OK)
+            failed(w, call, i, result);
+        tell(entry, result == INI_OK ? &record : nullptr, i);
+        w.lists[k].push_back(result == INI_OK);
+    }
+    tell(&WalkWriter::endList, list);
+}
+
+} // namespace
+
 void run(const Run &r) {
     fuzz::use_sinks();
     const int free_before = fuzz::lowest_free_descriptor();
-    IniLibrary = IniLibraryState{};
     // The report goes to the sink; the JSON document, written alongside it
     // from the same records, is read back and checked at the end.
     Document document;
     Written written;
-    auto failed = [&written](IniCall call, std::int16_t index, std::int16_t result) {
-        JsonFailure(call, index, result);
-        ++written.failures;
-    };
     auto end_document = [&document, &written] {
         JsonBeginErrors();
         JsonUnknownArgument(HOSTILE_ARGUMENT);
@@ -179,15 +228,9 @@ void run(const Run &r) {
                                     INI_WRONG_KIND}),
                     "OpenIniFile returned a code of its own");
     if (result != INI_OK) {
-        PagedPrintf("\nOpenIniFile() / OpenOneIniFile() -> %d.", result);
-        failed(r.named_file != nullptr ? IniCall::OpenOneIniFile : IniCall::OpenIniFile, NO_INDEX,
-               result);
-        JsonFixedPart(nullptr);
-        JsonUserInfo(nullptr);
-        for (RecordList list : {RecordList::Fonts, RecordList::Devices, RecordList::OtherApps}) {
-            JsonBeginRecords(list);
-            JsonEndRecords();
-        }
+        tell(&WalkWriter::openFailed,
+             r.named_file != nullptr ? IniCall::OpenOneIniFile : IniCall::OpenIniFile, result);
+        ++written.failures;
         end_document();
         // What SETVIEW's exit would close.
         CloseIniFile();
@@ -196,88 +239,48 @@ void run(const Run &r) {
         return;
     }
     const bool merged_network =
-        IniLibrary.mode == Merged && IniLibrary.installation == INSTALL_NETWORK;
+        r.mode == Merged && GetIniOpenAttempts().installation == INSTALL_NETWORK;
 
     IniFixedPart fixed{};
     result = ReadIniFileFixedLen(&fixed);
     fuzz::check(one_of(result, {INI_OK, INI_READ_FAILED}), "ReadIniFileFixedLen: unknown code");
     observe(r, Read::FixedPart, 0, result, &fixed);
-    if (result != INI_OK) {
-        PagedPrintf("\nReadIniFileFixedLen() -> %d.", result);
-        failed(IniCall::ReadIniFileFixedLen, NO_INDEX, result);
-    }
-    ShowIniFixedPart(fixed);
-    ShowIniUserInfo(fixed.UserInfo);
+    if (result != INI_OK)
+        failed(written, IniCall::ReadIniFileFixedLen, NO_INDEX, result);
     written.fixed_part = result == INI_OK;
     written.counts[0] = fixed.Header.nFonts;
     written.counts[1] = fixed.Header.nDevices;
     written.counts[2] = fixed.Header.nOtherApps;
-    JsonFixedPart(written.fixed_part ? &fixed : nullptr);
-    JsonUserInfo(written.fixed_part ? &fixed.UserInfo : nullptr);
+    tell(&WalkWriter::fixedPart, fixed, written.fixed_part);
+    tell(&WalkWriter::userInfo, fixed.UserInfo, written.fixed_part);
 
-    JsonBeginRecords(RecordList::Fonts);
-    for (std::int16_t i = 0; i < fixed.Header.nFonts; ++i) {
-        if (!merged_network &&
-            !within_reach(i, r.mode == Network ? r.network_size : r.primary_size))
-            continue;
-        BitFontRecord font{};
-        result = ReadIniFont(i, &font);
-        fuzz::check(one_of(result, {INI_OK, INI_NOT_FOUND, INI_READ_FAILED}),
-                    "ReadIniFont: unknown code");
-        fuzz::check(result != INI_NOT_FOUND || merged_network,
-                    "ReadIniFont: -1 outside the merged view");
-        observe(r, Read::Font, i, result, &font);
-        if (result != INI_OK) {
-            PagedPrintf("\nReadIniFont() -> %d.", result);
-            failed(IniCall::ReadIniFont, i, result);
-        } else {
-            ShowIniFont(font, static_cast<std::int16_t>(i + 1));
-        }
-        JsonFont(result == INI_OK ? &font : nullptr);
-        written.lists[0].push_back(result == INI_OK);
-    }
-    JsonEndRecords();
-    const std::int32_t device_split = IniLibrary.primaryHeader.nDevices;
-    JsonBeginRecords(RecordList::Devices);
-    for (std::int16_t i = 0; i < fixed.Header.nDevices; ++i) {
-        if (!record_within_reach(r, i, device_split))
-            continue;
-        OutputDevRecord device{};
-        result = ReadIniDevice(i, &device);
-        fuzz::check(one_of(result, {INI_OK, INI_READ_FAILED}), "ReadIniDevice: unknown code");
-        observe(r, Read::Device, i, result, &device);
-        if (result != INI_OK) {
-            PagedPrintf("\nReadIniDevice() -> %d", result);
-            failed(IniCall::ReadIniDevice, i, result);
-        } else {
-            ShowIniDevice(device, static_cast<std::int16_t>(i + 1));
-        }
-        JsonDevice(result == INI_OK ? &device : nullptr);
-        written.lists[1].push_back(result == INI_OK);
-    }
-    JsonEndRecords();
-    const std::int32_t app_split = IniLibrary.primaryHeader.nOtherApps;
-    JsonBeginRecords(RecordList::OtherApps);
-    for (std::int16_t i = 0; i < fixed.Header.nOtherApps; ++i) {
-        if (!record_within_reach(r, i, app_split))
-            continue;
-        OtherAppRecord app{};
-        result = ReadIniOtherApp(i, &app);
-        fuzz::check(one_of(result, {INI_OK, INI_READ_FAILED}), "ReadIniOtherApp: unknown code");
-        observe(r, Read::OtherApp, i, result, &app);
-        if (result != INI_OK) {
-            PagedPrintf("\nReadIniOtherApp() -> %d", result);
-            failed(IniCall::ReadIniOtherApp, i, result);
-        } else {
-            ShowIniOtherApp(app, static_cast<std::int16_t>(i + 1));
-        }
-        JsonOtherApp(result == INI_OK ? &app : nullptr);
-        written.lists[2].push_back(result == INI_OK);
-    }
-    JsonEndRecords();
+    // Fonts of the merged view are at most 50, and -1 only there.
+    auto font_reach = [&r, merged_network](std::int16_t i) {
+        return merged_network ||
+               within_reach(i, r.mode == Network ? r.network_size : r.primary_size);
+    };
+    const std::int32_t device_split = primary_count(r, offsetof(IniFileHeader, nDevices));
+    const std::int32_t app_split = primary_count(r, offsetof(IniFileHeader, nOtherApps));
+    auto device_reach = [&r, device_split](std::int16_t i) {
+        return record_within_reach(r, i, device_split);
+    };
+    auto app_reach = [&r, app_split](std::int16_t i) {
+        return record_within_reach(r, i, app_split);
+    };
+    const std::vector<std::int16_t> read_codes = {INI_OK, INI_READ_FAILED};
+    const std::vector<std::int16_t> font_codes =
+        merged_network ? std::vector<std::int16_t>{INI_OK, INI_NOT_FOUND, INI_READ_FAILED}
+                       : read_codes;
+    read_list(r, written, RecordList::Fonts, fixed.Header.nFonts, font_reach, ReadIniFont,
+              IniCall::ReadIniFont, Read::Font, &WalkWriter::font, font_codes);
+    read_list(r, written, RecordList::Devices, fixed.Header.nDevices, device_reach, ReadIniDevice,
+              IniCall::ReadIniDevice, Read::Device, &WalkWriter::device, read_codes);
+    read_list(r, written, RecordList::OtherApps, fixed.Header.nOtherApps, app_reach,
+              ReadIniOtherApp, IniCall::ReadIniOtherApp, Read::OtherApp, &WalkWriter::otherApp,
+              read_codes);
 
     result = CloseIniFile();
-    PagedPrintf("\nCloseIniFile() -> %d.", result);
+    tell(&WalkWriter::closed, result);
     fuzz::check(result == INI_OK, "CloseIniFile failed");
     end_document();
     fuzz::check(fuzz::lowest_free_descriptor() == free_before, "CloseIniFile left a file open");
@@ -323,8 +326,10 @@ one_file_oracle(const std::uint8_t *data, std::size_t size) {
             return;
         unsigned char bytes[INI_FIXED_PART_SIZE];
         std::memcpy(bytes, record, static_cast<std::size_t>(length));
+        // The file holds the user block scrambled; the read gives it in clear.
         if (what == Read::FixedPart)
-            UnscrambleUserInfo(&reinterpret_cast<IniFixedPart *>(bytes)->UserInfo);
+            for (std::size_t i = 0; i < sizeof(UserInfoRecord); ++i)
+                bytes[offsetof(IniFixedPart, UserInfo) + i] ^= USERINFO_MASK;
         fuzz::check(std::memcmp(bytes, data + offset, static_cast<std::size_t>(length)) == 0,
                     "a record differs from the file's bytes at its offset");
     };

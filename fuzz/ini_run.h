@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: ISC
-// The configuration library driven the way SETVIEW drives it, over files a
-// fuzzer wrote: open, the fixed part, every record, close, with each result
-// and record shown by the settings report (to the sink) and written into
-// the JSON document of -json, which must parse as strict JSON and hold
-// exactly what was read.
+// The configuration library driven the way SETVIEW's walk drives it, over
+// files a fuzzer wrote: open, the fixed part, every record, close, each
+// result told to both of SETVIEW's writers, the paged report (to the sink)
+// and the JSON document of -json, which must parse as strict JSON and hold
+// exactly what was read. Unlike the walk, it reads past a file's end only
+// as far as a read can still tell something new.
 #pragma once
 
 #include "inilib.h"
@@ -20,16 +21,19 @@ struct Run {
     const char *program_directory = ""; // where BRNET.INI and BRSINGLE.INI are looked for
     const char *named_file = nullptr;   // OpenOneIniFile of it, else OpenIniFile
     std::int16_t mode = Merged;
-    // The sizes of the primary and the network file: record numbers past
-    // what a file of that size can hold all fail alike, and only the first
-    // of them is read.
+    // The primary file's bytes (its header counts the records that the
+    // merged view takes from it first) and the sizes of the primary and the
+    // network file: record numbers past what a file of that size can hold
+    // all fail alike, and only the first of them is read.
+    const std::uint8_t *primary = nullptr;
     std::size_t primary_size = 0;
     std::size_t network_size = 0;
     // Called with every read's index, result and record.
     std::function<void(Read, std::int32_t, std::int16_t, const void *)> observe;
 };
 
-// A fresh library state, then the run. Stops the process (the fuzzer's
+// The run (each open sets all that the reads use, so nothing of one run
+// reaches the next). Stops the process (the fuzzer's
 // finding) when an operation returns a code it never returns, the run
 // leaves a file open, or the JSON document fails its checks.
 void run(const Run &run);

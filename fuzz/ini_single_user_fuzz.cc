@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ini_fuzz::Run run;
     run.program_directory = directory.c_str();
     run.mode = Merged;
+    run.primary = data;
     run.primary_size = size;
     run.observe = ini_fuzz::one_file_oracle(data, size);
     ini_fuzz::run(run);

@@ -11,7 +11,6 @@
 
 #include "faults.h"
 #include "terminal.h"
-#include "test/terminal_attach.h"
 
 #include <cstdint>
 #include <cstdio>

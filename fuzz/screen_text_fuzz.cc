@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: ISC
 // File text on its way to a terminal, on arbitrary bytes in any code page:
 // at a terminal no control may get through, whatever the text, the code
-// page or the room for the result; into a pipe every byte does.
+// page or the room for the result, and a UTF-8 terminal gets only whole
+// characters it can show (no bidirectional formatting character); into a
+// pipe every byte does.
 //
 // Input: one byte for the mode (lowest two bits) and the kind of text (next
 // two bits), one for the code page (from a list of single- and double-byte
@@ -10,6 +12,7 @@
 #include "fuzz_target.h"
 
 #include "fuzz_support.h"
+#include "terminal_check.h"
 
 #include "dosenv_screen_text.h"
 
@@ -19,20 +22,15 @@
 
 namespace {
 
-const std::int16_t CODE_PAGES[] = {437, 850, 852, 866, 819, 912, 1252, 932, 37};
-
-bool is_c0_or_del(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
+const std::int16_t CODE_PAGES[] = {437, 850, 852,  866, 819, 912, 1252,
+                                   932, 37,  1255, 874, 864, 1258};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 3)
         return 0;
-    static const ScreenTextMode modes[] = {SCREEN_TEXT_AS_IS, SCREEN_TEXT_PLAIN_TERMINAL,
-                                           SCREEN_TEXT_UTF8_TERMINAL, SCREEN_TEXT_UTF8_TERMINAL};
-    ScreenTextMode mode = modes[data[0] & 3];
+    ScreenTextMode mode = fuzz::shown_mode(data[0]);
     unsigned kind = (data[0] >> 2) & 3;
     dosenv_text_code_page(CODE_PAGES[data[1] % (sizeof CODE_PAGES / sizeof CODE_PAGES[0])]);
     dosenv_text_set_mode(mode);
@@ -56,15 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if ((kind & SCREEN_TEXT_LINE) != 0)
         while (end > 0 && (out[end - 1] == '\n' || out[end - 1] == '\r'))
             --end;
-    for (std::size_t i = 0; i < end; ++i) {
-        auto c = static_cast<unsigned char>(out[i]);
-        fuzz::check(c == '\t' || !is_c0_or_del(c), "a control byte reached the terminal");
-        if (mode == SCREEN_TEXT_PLAIN_TERMINAL)
-            fuzz::check(c < 0x80 || c > 0x9F, "a C1 byte reached a terminal");
-        else if (c == 0xC2 && i + 1 < shown)
-            fuzz::check(static_cast<unsigned char>(out[i + 1]) >= 0xA0 ||
-                            static_cast<unsigned char>(out[i + 1]) < 0x80,
-                        "a C1 control in UTF-8 reached the terminal");
-    }
+    fuzz::check_shown_at_terminal(out.data(), end, mode, true, false);
     return 0;
 }

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: ISC
 #include "dos_files.h"
 
-#include "dosenv_case_blind.h"
+#include "dosenv_files.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,53 +38,14 @@ bool LocalName(char (&dest)[LOCAL_NAME_SIZE], const char *name) {
     return true;
 }
 
-bool IsRegularFile(const char *local) {
-    struct stat info;
-    return stat(local, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The local name of an existing file for a DOS name, exact or by case;
-// false (errno set) when there is none.
-bool ResolveName(char (&local)[LOCAL_NAME_SIZE], const char *name) {
-    if (!LocalName(local, name))
-        return false;
-    struct stat info;
-    if (lstat(local, &info) == 0 || errno != ENOENT)
-        return true;
-    // Not there as written: the directory's entry that matches it ignoring case.
-    if (dosenv_find_ignoring_case(local, local, sizeof local) == CASE_BLIND_FOUND)
-        return true;
-    errno = ENOENT;
-    return false;
-}
-
 } // namespace
 
 std::int16_t DosOpenReadOnly(const char *name) {
     char local[LOCAL_NAME_SIZE];
-    if (!ResolveName(local, name))
+    if (!LocalName(local, name))
         return OpenFailed(errno);
-    // Non-blocking, so that a pipe in a file's place cannot stall the open;
-    // anything but a regular file is then refused.
-    int fd = open(local, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return OpenFailed(errno);
-    struct stat info;
-    int refused = 0;
-    if (fstat(fd, &info) != 0)
-        refused = errno;
-    else if (S_ISDIR(info.st_mode))
-        refused = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        refused = DOS_NOT_A_FILE;
-    else if (fd > INT16_MAX)
-        refused = EMFILE;
-    if (refused != 0) {
-        close(fd);
-        return OpenFailed(refused);
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return static_cast<std::int16_t>(fd);
+    std::int16_t handle = dosenv_open_existing(local, DOSENV_READ_DENY_NONE);
+    return handle >= 0 ? handle : OpenFailed(dosenv_open_failure());
 }
 
 int DosOpenFailure() {
@@ -103,19 +62,9 @@ std::int32_t DosSeek(std::int16_t handle, std::int32_t offset) {
 std::int32_t DosRead(std::int16_t handle, void *dest, std::int32_t length) {
     if (handle < 0 || length < 0)
         return -1;
-    char *bytes = static_cast<char *>(dest);
-    std::int32_t done = 0;
-    while (done < length) {
-        ssize_t n = read(handle, bytes + done, static_cast<std::size_t>(length - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::int32_t>(n);
-    }
-    return done;
+    int error = 0;
+    std::size_t done = dosenv_read_fully(handle, dest, static_cast<std::size_t>(length), &error);
+    return error != 0 ? -1 : static_cast<std::int32_t>(done);
 }
 
 void DosClose(std::int16_t handle) {
@@ -125,7 +74,7 @@ void DosClose(std::int16_t handle) {
 
 bool DosFileExists(const char *name) {
     char local[LOCAL_NAME_SIZE];
-    return ResolveName(local, name) && IsRegularFile(local);
+    return LocalName(local, name) && dosenv_file_exists(local);
 }
 
 bool DosCurrentDirectory(char *dest, std::size_t size) {

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: ISC
-// The file services the library was written against, on POSIX: open a file
-// read-only as raw bytes, seek to an absolute offset, read an exact length,
-// close, whether a file exists, the current directory and a full path.
+// The file services the library was written against, over the platform
+// layer's (dosenv_files.h): open a file read-only as raw bytes, seek to an
+// absolute offset, read an exact length, close, whether a file exists, the
+// current directory and a full path.
 //
 // Names are DOS names: "\" separates like "/", and a file whose exact name
 // does not exist is opened by the name of its directory that matches it
 // ignoring case (BRNET.INI finds brnet.ini). Only regular files open; a
 // directory, a device or a pipe counts as a file that cannot be opened.
 #pragma once
-
-#include "dosenv_reason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +17,8 @@
 std::int16_t DosOpenReadOnly(const char *name);
 
 // Why the last DosOpenReadOnly that failed could not open its file: an errno
-// value (EISDIR for a directory), or DOS_NOT_A_FILE for a pipe or a device.
-constexpr int DOS_NOT_A_FILE = DOSENV_NOT_A_FILE;
+// value (EISDIR for a directory), or DOSENV_NOT_A_FILE (dosenv_reason.h) for
+// a pipe or a device.
 int DosOpenFailure();
 
 // The position reached, or -1.

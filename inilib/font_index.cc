@@ -2,7 +2,7 @@
 // The merged font index of a network installation: the user's font list in
 // its order, with network fonts that the user lacks in the places of the
 // user's fonts that the network file does not list, and the rest after.
-#include "inilib.h"
+#include "ini_internal.h"
 
 namespace {
 

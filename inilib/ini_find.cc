@@ -2,7 +2,7 @@
 // Finding a file of one kind: its name, whether it opens, and whether its
 // header is of that kind. A finder never leaves its file open.
 #include "dos_files.h"
-#include "inilib.h"
+#include "ini_internal.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,14 +41,28 @@ std::int16_t Noted(IniAttempt *attempt, std::int16_t result, const char (&name)[
     return result;
 }
 
+// Starts an attempt with no name passed over yet.
+void ForgetLongName(IniAttempt *attempt) {
+    if (attempt != nullptr) {
+        attempt->longNameLength = 0;
+        attempt->longName[0] = '\0';
+    }
+}
+
 std::int16_t FindInProgramDirectory(char (&dest)[INI_NAME_SIZE], const char *file_name,
                                     std::int16_t open_failure, std::uint8_t install_type,
                                     std::uint8_t file_type, IniAttempt *attempt) {
     dest[0] = '\0';
+    ForgetLongName(attempt);
     char name[INI_NAME_SIZE];
-    // A name too long to form is a file that cannot be opened.
-    if (!JoinPath(name, "", IniLibrary.programDirectory, file_name))
+    // A name too long to form is a file that cannot be opened; the caller
+    // may still tell which name it was.
+    if (!JoinPath(name, "", IniLibrary.programDirectory, file_name)) {
+        if (attempt != nullptr && JoinPathWithin(attempt->longName, sizeof attempt->longName, "",
+                                                 IniLibrary.programDirectory, file_name))
+            attempt->longNameLength = std::strlen(attempt->longName);
         return Noted(attempt, open_failure, name, ENAMETOOLONG);
+    }
     std::int16_t handle = DosOpenReadOnly(name);
     if (handle < 0)
         return Noted(attempt, open_failure, name, DosOpenFailure());
@@ -56,40 +70,62 @@ std::int16_t FindInProgramDirectory(char (&dest)[INI_NAME_SIZE], const char *fil
 }
 
 // The directory (length characters of text) joined with the user's file
-// name, a backslash between them unless the directory ends in one of the
-// separators; true when that names an existing file. A name that would pass
-// 65 characters is never formed.
+// name into name (size bytes), a backslash between them unless the
+// directory ends in one of the separators; the length of the whole name,
+// which is formed only when it fits.
+std::size_t JoinUserName(char *name, std::size_t size, const char *directory, std::size_t length,
+                         const char *separators) {
+    bool separated = std::strchr(separators, directory[length - 1]) != nullptr;
+    std::size_t used = length + (separated ? 0 : 1);
+    std::size_t whole = used + sizeof USER_NAME - 1;
+    name[0] = '\0';
+    if (whole < size) {
+        std::memcpy(name, directory, length);
+        if (!separated)
+            name[length] = '\\';
+        std::memcpy(name + used, USER_NAME, sizeof USER_NAME);
+    }
+    return whole;
+}
+
+// Whether the directory (length characters of text) holds the user's file,
+// found by the name that JoinUserName forms. A name that would pass 65
+// characters is never opened: the first such that names a file is noted in
+// the attempt, so that the caller can tell why the search missed it.
 bool UserFileIn(char (&found)[INI_NAME_SIZE], const char *directory, std::size_t length,
-                const char *separators) {
+                const char *separators, IniAttempt *attempt) {
     found[0] = '\0';
     if (length == 0)
         return false;
-    bool separated = std::strchr(separators, directory[length - 1]) != nullptr;
-    std::size_t used = length + (separated ? 0 : 1);
-    if (used + sizeof USER_NAME - 1 > INI_NAME_MAX)
-        return false;
-    std::memcpy(found, directory, length);
-    if (!separated)
-        found[length] = '\\';
-    std::memcpy(found + used, USER_NAME, sizeof USER_NAME);
-    return DosFileExists(found);
+    if (JoinUserName(found, sizeof found, directory, length, separators) <= INI_NAME_MAX)
+        return DosFileExists(found);
+    if (attempt->longNameLength == 0) {
+        std::size_t whole = JoinUserName(attempt->longName, sizeof attempt->longName, directory,
+                                         length, separators);
+        if (whole < sizeof attempt->longName && DosFileExists(attempt->longName))
+            attempt->longNameLength = whole;
+        else
+            attempt->longName[0] = '\0';
+    }
+    return false;
 }
 
-bool FindInCurrentDirectory(char (&found)[INI_NAME_SIZE]) {
-    char directory[INI_NAME_SIZE];
+bool FindInCurrentDirectory(char (&found)[INI_NAME_SIZE], IniAttempt *attempt) {
+    // Taken whole however long, so that a name too long to use is told.
+    char directory[INI_LONG_NAME_SIZE];
     if (!DosCurrentDirectory(directory, sizeof directory))
         return false;
-    return UserFileIn(found, directory, std::strlen(directory), "/\\");
+    return UserFileIn(found, directory, std::strlen(directory), "/\\", attempt);
 }
 
 // The first directory of the list (";" between directories) that holds the
 // user's file. Empty entries hold nothing.
-bool FindAlongList(char (&found)[INI_NAME_SIZE], const char *list) {
+bool FindAlongList(char (&found)[INI_NAME_SIZE], const char *list, IniAttempt *attempt) {
     const char *p = list;
     for (;;) {
         const char *end = std::strchr(p, ';');
         std::size_t length = end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p);
-        if (UserFileIn(found, p, length, "/\\:"))
+        if (UserFileIn(found, p, length, "/\\:", attempt))
             return true;
         if (end == nullptr)
             return false;
@@ -127,6 +163,7 @@ std::int16_t FindNetIni(char (&dest)[INI_NAME_SIZE]) {
 std::int16_t FindUserIni(char (&dest)[INI_NAME_SIZE]) {
     IniAttempt *attempt = &IniLibrary.userAttempt;
     dest[0] = '\0';
+    ForgetLongName(attempt);
     char name[INI_NAME_SIZE];
     JoinPath(name, "", nullptr, USER_NAME);
     std::int16_t handle = DosOpenReadOnly(name);
@@ -134,7 +171,8 @@ std::int16_t FindUserIni(char (&dest)[INI_NAME_SIZE]) {
         // Not in the current directory by its bare name: searched for there
         // by the directory's full path, then along BRUSER.
         const char *list = std::getenv("BRUSER");
-        if (!FindInCurrentDirectory(name) && (list == nullptr || !FindAlongList(name, list))) {
+        if (!FindInCurrentDirectory(name, attempt) &&
+            (list == nullptr || !FindAlongList(name, list, attempt))) {
             name[0] = '\0';
             return Noted(attempt, INI_NOT_FOUND, name, ENOENT);
         }

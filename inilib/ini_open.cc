@@ -2,7 +2,7 @@
 // Opening an installation's files, or one named file, and keeping them open
 // for the reading operations.
 #include "dos_files.h"
-#include "inilib.h"
+#include "ini_internal.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // installation, wrong kinds, short headers, and one named file.
 #include "test/ini_test_support.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 
@@ -280,9 +281,45 @@ TEST_F(Opening, NamesTooLongToFormAreFilesThatCannotBeOpened) {
     put(deep + "BRNET.INI", file(Kind::Network, "net"));
     use_program_directory(deep);
     EXPECT_EQ(OpenIniFile(), -1);
+    // Each attempt keeps the name it could not form, for the caller to tell.
+    for (const auto &[attempt, file_name] :
+         {std::pair{&IniLibrary.networkAttempt, "BRNET.INI"},
+          std::pair{&IniLibrary.singleAttempt, "BRSINGLE.INI"}}) {
+        std::string whole = dir.at(deep) + file_name;
+        EXPECT_EQ(std::string(attempt->name), "");
+        EXPECT_EQ(attempt->error, ENAMETOOLONG);
+        EXPECT_EQ(std::string(attempt->longName), whole);
+        EXPECT_EQ(attempt->longNameLength, whole.size());
+    }
     char name[INI_NAME_SIZE];
     EXPECT_EQ(FindNetIni(name), -2);
     EXPECT_EQ(FindEmptyIni(name), -6);
+}
+
+// Along BRUSER, a directory whose BRUSER.INI would pass 65 characters is
+// passed over; the first such that holds the file is kept to be told, and
+// one without it is not (it hid nothing).
+TEST_F(Opening, UsersFilePassedOverForItsLengthIsNoted) {
+    const std::string pad(70 - dir.path().size(), 'u');
+    const std::string empty_dir = "users/" + pad + "/empty";
+    const std::string long_dir = "users/" + pad + "/ann";
+    dir.mkdir(empty_dir);
+    dir.mkdir(long_dir);
+    put(long_dir + "/BRUSER.INI", file(Kind::NetworkUser, "ann"));
+    put("prog/BRNET.INI", file(Kind::Network, "net"));
+    set_bruser(at(empty_dir) + ";" + at(long_dir) + ";" + at("users/short"));
+    char name[INI_NAME_SIZE];
+    EXPECT_EQ(FindUserIni(name), -1);
+    const IniAttempt &user = IniLibrary.userAttempt;
+    const std::string whole = at(long_dir) + "\\BRUSER.INI";
+    EXPECT_EQ(std::string(user.longName), whole);
+    EXPECT_EQ(user.longNameLength, whole.size());
+
+    // A later search that passes over nothing forgets it.
+    put("work/BRUSER.INI", file(Kind::NetworkUser, "here"));
+    EXPECT_EQ(FindUserIni(name), 0);
+    EXPECT_EQ(user.longNameLength, 0u);
+    EXPECT_EQ(std::string(user.longName), "");
 }
 
 TEST_F(Opening, WithoutAProgramDirectoryFilesAreLookedForHere) {

@@ -2,7 +2,7 @@
 // Names of the library: the program directory and joined file names, each at
 // most 65 characters.
 #include "dos_files.h"
-#include "inilib.h"
+#include "ini_internal.h"
 
 #include <cstring>
 
@@ -12,11 +12,11 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-// Appends text to dest at *used; false, leaving dest as it was, when the
-// name would pass 65 characters.
-bool Append(char (&dest)[INI_NAME_SIZE], std::size_t *used, const char *text) {
-    std::size_t length = strnlen(text, INI_NAME_SIZE);
-    if (*used + length > INI_NAME_MAX)
+// Appends text to dest (size bytes) at *used; false, leaving dest as it
+// was, when the name would not fit with its terminator.
+bool Append(char *dest, std::size_t size, std::size_t *used, const char *text) {
+    std::size_t length = strnlen(text, size);
+    if (*used + length >= size)
         return false;
     std::memcpy(dest + *used, text, length);
     *used += length;
@@ -42,24 +42,29 @@ std::int16_t ExtractPath(char (&dest)[INI_NAME_SIZE], const char *path) {
     return INI_OK;
 }
 
-bool JoinPath(char (&dest)[INI_NAME_SIZE], const char *drive, const char *directory,
-              const char *name) {
+bool JoinPathWithin(char *dest, std::size_t size, const char *drive, const char *directory,
+                    const char *name) {
     std::size_t used = 0;
     dest[0] = '\0';
     bool fits = true;
     if (drive != nullptr) {
-        fits = fits && Append(dest, &used, drive);
+        fits = fits && Append(dest, size, &used, drive);
         if (fits && std::strlen(drive) == 1)
-            fits = Append(dest, &used, ":");
+            fits = Append(dest, size, &used, ":");
     }
     if (fits && directory != nullptr) {
-        fits = Append(dest, &used, directory);
+        fits = Append(dest, size, &used, directory);
         if (fits && used > 0 && directory[0] != '\0' && !IsSeparator(dest[used - 1]))
-            fits = Append(dest, &used, "\\");
+            fits = Append(dest, size, &used, "\\");
     }
     if (fits && name != nullptr)
-        fits = Append(dest, &used, name);
+        fits = Append(dest, size, &used, name);
     if (!fits)
         dest[0] = '\0';
     return fits;
+}
+
+bool JoinPath(char (&dest)[INI_NAME_SIZE], const char *drive, const char *directory,
+              const char *name) {
+    return JoinPathWithin(dest, INI_NAME_SIZE, drive, directory, name);
 }

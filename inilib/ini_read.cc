@@ -3,7 +3,7 @@
 // network installation's merged view the user's file and the network file
 // read as one.
 #include "dos_files.h"
-#include "inilib.h"
+#include "ini_internal.h"
 
 #include <cstring>
 

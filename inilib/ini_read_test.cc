@@ -3,6 +3,7 @@
 // network installation field by field, the user's records first, the user
 // block in clear, and reads that fail without changing anything.
 #include "test/ini_test_support.h"
+#include "testkit/ini/installations.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,74 +19,11 @@ using ini_test::Kind;
 
 // Every field different between the two files.
 Description user_file() {
-    Description d = testkit::ini::describe(Kind::NetworkUser);
-    d.file_stamp = "user's stamp";
-    d.reserved = 0x11;
-    d.lan_type = 1;
-    d.dos_major = 6;
-    d.dos_minor = 22;
-    d.control_z = 0x01;
-    d.code_page = 850;
-    d.language = 5;
-    d.use_ems = 1;
-    d.speed_keys.fill(100);
-    d.decimal_separator = 0;
-    d.thousands_separator = 2;
-    d.leading_zeroes = 0;
-    d.negative_parenthesis = 1;
-    d.monetary_symbol = "DM";
-    d.symbol_placement = 1;
-    d.money_decimal_places = 3;
-    for (std::size_t i = 0; i < 15; ++i)
-        d.dirs[i] = "U:\\USER\\" + std::to_string(i);
-    d.standard_dictionary = {"USER.DIC", 1};
-    d.custom_dictionary = {"MINE.DIC", 2};
-    d.hint_box = 0;
-    d.starting_window = 7;
-    d.user_name = "Ursula User";
-    d.company_name = "User Company";
-    d.user_reserved = "reserved bytes of the user";
-    d.screen_driver = "U";
-    d.screen_driver_name = "User screen";
-    d.gin_driver = 3;
-    d.input_device_name = "User tablet";
-    d.input_device_number = 2;
-    d.fonts = fonts(3, 10);
-    d.fonts[1].dir_idx = 1;
-    d.fonts[2].dir_idx = 1;
-    d.devices = {{"U0.DRV", "user device 0", 10}, {"U1.DRV", "user device 1", 11}};
-    d.other_apps = {{"UAPP", "C:\\U.EXE"}};
-    return d;
+    return testkit::ini::network_pair().user;
 }
 
 Description network_file() {
-    Description d = testkit::ini::describe(Kind::Network);
-    d.file_stamp = "network's stamp";
-    d.reserved = 0x22;
-    d.lan_type = 4;
-    d.dos_major = 3;
-    d.dos_minor = 30;
-    d.control_z = 0x1A;
-    d.code_page = 437;
-    d.language = 0;
-    d.use_ems = 0;
-    d.speed_keys.fill(200);
-    d.monetary_symbol = "$";
-    for (std::size_t i = 0; i < 15; ++i)
-        d.dirs[i] = "N:\\NETWORK\\DIRECTORY\\" + std::to_string(i);
-    d.standard_dictionary = {"NET.DIC", 0};
-    d.custom_dictionary = {"NETC.DIC", -1};
-    d.user_name = "Network Name";
-    d.company_name = "Network Company";
-    d.screen_driver = "NETVGA.DRV";
-    d.screen_driver_name = "Network screen";
-    d.input_device_name = "Network mouse";
-    d.fonts = fonts(1, 10);
-    d.devices = {{"N0.DRV", "network device 0", 20},
-                 {"N1.DRV", "network device 1", 21},
-                 {"N2.DRV", "network device 2", 22}};
-    d.other_apps = {{"NAPP0", "N:\\0.EXE"}, {"NAPP1", "N:\\1.EXE"}};
-    return d;
+    return testkit::ini::network_pair().network;
 }
 
 class Reading : public IniTest {
@@ -121,49 +59,49 @@ TEST_F(Reading, MergedFixedPartTakesTheUsersSettingsAndTheNetworksSystem) {
     ASSERT_EQ(ReadIniFileFixedLen(&m), 0);
 
     // The user's header, with the merged counts.
-    EXPECT_EQ(TEXT(m.Header.FileStamp), "user's stamp");
+    EXPECT_EQ(TEXT(m.Header.FileStamp), "Alice's own");
     EXPECT_EQ(m.Header.InstallType, 2);
     EXPECT_EQ(m.Header.INIFileType, 1);
     EXPECT_EQ(m.Header.Reserved, 0x11);
-    EXPECT_EQ(m.Header.nFonts, 3) << "the merged font count, not the sum 4";
-    EXPECT_EQ(m.Header.nDevices, 5);
+    EXPECT_EQ(m.Header.nFonts, 4) << "the merged font count, not the sum 6";
+    EXPECT_EQ(m.Header.nDevices, 3);
     EXPECT_EQ(m.Header.nOtherApps, 3);
 
     // The user's settings.
-    EXPECT_EQ(m.CodePage, 850);
-    EXPECT_EQ(m.UseEMS, 1);
+    EXPECT_EQ(m.CodePage, 437);
+    EXPECT_EQ(m.UseEMS, 7);
     EXPECT_EQ(m.MoneyInfo.DecimalSeparator, 0);
-    EXPECT_EQ(m.MoneyInfo.ThousandsSeparator, 2);
+    EXPECT_EQ(m.MoneyInfo.ThousandsSeparator, 3);
     EXPECT_EQ(m.MoneyInfo.LeadingZeroes, 0);
     EXPECT_EQ(m.MoneyInfo.NegativeParenthesis, 1);
-    EXPECT_EQ(TEXT(m.MoneyInfo.MonetarySymbol), "DM");
+    EXPECT_EQ(TEXT(m.MoneyInfo.MonetarySymbol), "EUR");
     EXPECT_EQ(m.MoneyInfo.SymbolPlacement, 1);
     EXPECT_EQ(m.MoneyInfo.MoneyDecimalPlaces, 3);
-    EXPECT_EQ(TEXT(m.StandardDictionary.File), "USER.DIC");
-    EXPECT_EQ(m.StandardDictionary.Language, 1);
-    EXPECT_EQ(TEXT(m.CustomDictionary.File), "MINE.DIC");
-    EXPECT_EQ(m.CustomDictionary.Language, 2);
+    EXPECT_EQ(TEXT(m.StandardDictionary.File), "BRITISH.DIC");
+    EXPECT_EQ(m.StandardDictionary.Language, 5);
+    EXPECT_EQ(TEXT(m.CustomDictionary.File), "ALICE.DIC");
+    EXPECT_EQ(m.CustomDictionary.Language, 11);
     EXPECT_EQ(m.HintBox, 0);
-    EXPECT_EQ(m.StartingWindow, 7);
-    EXPECT_EQ(TEXT(m.UserInfo.UserName), "Ursula User");
-    EXPECT_EQ(TEXT(m.UserInfo.CompanyName), "User Company");
+    EXPECT_EQ(m.StartingWindow, 9);
+    EXPECT_EQ(TEXT(m.UserInfo.UserName), "Alice Marsh");
+    EXPECT_EQ(TEXT(m.UserInfo.CompanyName), "Harbour Design");
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(m.UserInfo.Reserved), 26),
               "reserved bytes of the user");
-    EXPECT_EQ(TEXT(m.ScreenDriver), "U");
-    EXPECT_EQ(TEXT(m.ScreenDriverName), "User screen");
-    EXPECT_EQ(m.GINDriver, 3);
-    EXPECT_EQ(TEXT(m.InputDeviceName), "User tablet");
-    EXPECT_EQ(m.InputDeviceNumber, 2);
+    EXPECT_EQ(TEXT(m.ScreenDriver), "SVGA.DRV");
+    EXPECT_EQ(TEXT(m.ScreenDriverName), "Super VGA");
+    EXPECT_EQ(m.GINDriver, 2);
+    EXPECT_EQ(TEXT(m.InputDeviceName), "Tablet");
+    EXPECT_EQ(m.InputDeviceNumber, 3);
 
     // The network's system settings.
-    EXPECT_EQ(m.LANType, 4);
-    EXPECT_EQ(m.DosVersion.Major, 3);
-    EXPECT_EQ(m.DosVersion.Minor, 30);
-    EXPECT_EQ(m.ControlZ, 0x1A);
-    EXPECT_EQ(m.Language, 0);
+    EXPECT_EQ(m.LANType, 6);
+    EXPECT_EQ(m.DosVersion.Major, 5);
+    EXPECT_EQ(m.DosVersion.Minor, 0);
+    EXPECT_EQ(m.ControlZ, 0x9A);
+    EXPECT_EQ(m.Language, 5);
     EXPECT_EQ(m.SpeedKeys.NextPtSpeedKey, 200);
-    EXPECT_EQ(m.SpeedKeys.Uninterpreted[13], 200);
-    EXPECT_EQ(m.SpeedKeys.TimingSpeedKey, 200);
+    EXPECT_EQ(m.SpeedKeys.Uninterpreted[13], 214);
+    EXPECT_EQ(m.SpeedKeys.TimingSpeedKey, 227);
 
     // Directories: the user's own ones, the network's shared ones.
     const char *const user_dirs[] = {
@@ -177,9 +115,7 @@ TEST_F(Reading, MergedFixedPartTakesTheUsersSettingsAndTheNetworksSystem) {
                          return std::strcmp(n, names[i]) == 0;
                      }) != std::end(user_dirs);
         const char *path = reinterpret_cast<const char *>(&m.DirInfo) + 66 * i;
-        EXPECT_EQ(text(path, 66),
-                  (users ? "U:\\USER\\" : "N:\\NETWORK\\DIRECTORY\\") + std::to_string(i))
-            << names[i];
+        EXPECT_EQ(text(path, 66), (users ? user_file() : network_file()).dirs[i]) << names[i];
     }
 }
 
@@ -197,7 +133,7 @@ TEST_F(Reading, MergedTextKeepsTheNetworksBytesAfterTheUsersTerminator) {
     ASSERT_EQ(ReadIniFileFixedLen(&m), 0);
     EXPECT_EQ(std::string(m.ScreenDriver, 13), std::string("AB\0VGA.DRV\0\0\0", 13));
     EXPECT_EQ(std::string(m.InputDeviceName, 30), std::string(30, 'u'));
-    EXPECT_EQ(m.InputDeviceNumber, 2) << "the copy stopped at the field's end";
+    EXPECT_EQ(m.InputDeviceNumber, 3) << "the copy stopped at the field's end";
     EXPECT_EQ(TEXT(m.ScreenDriverName), "next field");
 }
 
@@ -210,35 +146,34 @@ TEST_F(Reading, EachModeReadsItsFiles) {
     SetIniMode(Network);
     ASSERT_EQ(ReadIniFileFixedLen(&part), 0);
     EXPECT_TRUE(same_bytes(part, alone(network_file()))) << "the network's";
-    EXPECT_EQ(TEXT(part.UserInfo.UserName), "Network Name");
+    EXPECT_EQ(TEXT(part.UserInfo.UserName), "Network Default");
 
     OutputDevRecord device;
     SetIniMode(Primary);
-    ASSERT_EQ(ReadIniDevice(1, &device), 0);
-    EXPECT_EQ(TEXT(device.DeviceName), "user device 1");
+    ASSERT_EQ(ReadIniDevice(0, &device), 0);
+    EXPECT_EQ(TEXT(device.DeviceName), "Her printer");
     SetIniMode(Network);
-    ASSERT_EQ(ReadIniDevice(1, &device), 0);
-    EXPECT_EQ(TEXT(device.DeviceName), "network device 1");
+    ASSERT_EQ(ReadIniDevice(0, &device), 0);
+    EXPECT_EQ(TEXT(device.DeviceName), "Net printer 0");
 }
 
 TEST_F(Reading, MergedRecordsPutTheUsersFirst) {
     open_network();
     std::vector<std::string> devices, apps;
     OutputDevRecord device;
-    for (std::int16_t i = 0; i < 5; ++i) {
+    for (std::int16_t i = 0; i < 3; ++i) {
         ASSERT_EQ(ReadIniDevice(i, &device), 0) << i;
         devices.push_back(TEXT(device.DeviceName) + " " + std::to_string(device.MemoryNeeded));
     }
-    EXPECT_EQ(devices, (std::vector<std::string>{"user device 0 10", "user device 1 11",
-                                                 "network device 0 20", "network device 1 21",
-                                                 "network device 2 22"}));
+    EXPECT_EQ(devices, (std::vector<std::string>{"Her printer 7", "Net printer 0 100",
+                                                 "Net printer 1 101"}));
     OtherAppRecord app;
     for (std::int16_t i = 0; i < 3; ++i) {
         ASSERT_EQ(ReadIniOtherApp(i, &app), 0) << i;
         apps.push_back(TEXT(app.Name) + " " + TEXT(app.Path));
     }
-    EXPECT_EQ(apps,
-              (std::vector<std::string>{"UAPP C:\\U.EXE", "NAPP0 N:\\0.EXE", "NAPP1 N:\\1.EXE"}));
+    EXPECT_EQ(apps, (std::vector<std::string>{"PAINT C:\\PAINT.EXE", "WRITE C:\\WRITE.EXE",
+                                              "NETAPP N:\\APP.EXE"}));
     EXPECT_EQ(ReadIniOtherApp(3, &app), -3);
 }
 
@@ -254,7 +189,7 @@ TEST_F(Reading, SingleUserInstallation) {
     EXPECT_TRUE(same_bytes(part, alone(single)));
     BitFontRecord font;
     ASSERT_EQ(ReadIniFont(2, &font), 0);
-    EXPECT_EQ(font.BitstreamID, 12);
+    EXPECT_EQ(font.BitstreamID, 30);
 
     // There is no network file to read in mode 2, and nothing changes.
     SetIniMode(Network);
@@ -294,7 +229,7 @@ TEST_F(Reading, NothingReadsAfterClose) {
     EXPECT_EQ(ReadIniOtherApp(0, &app), -3);
     EXPECT_EQ(CloseIniFile(), 0);
     EXPECT_EQ(IniLibrary.installation, 2) << "closing keeps the rest of the state";
-    EXPECT_EQ(IniLibrary.fontCount, 3);
+    EXPECT_EQ(IniLibrary.fontCount, 4);
 }
 
 TEST_F(Reading, UserBlockComesBackInClearAndUninterpretedBytesSurvive) {

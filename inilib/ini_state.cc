@@ -2,7 +2,7 @@
 // The library's one state, its settings and the read that every access to a
 // file goes through.
 #include "dos_files.h"
-#include "inilib.h"
+#include "ini_internal.h"
 
 IniLibraryState IniLibrary;
 
@@ -26,4 +26,9 @@ std::int16_t SeekAndRead(std::int16_t handle, std::int32_t offset, std::int32_t 
 
 std::int16_t ReadIniHeader(std::int16_t handle, IniFileHeader *dest) {
     return SeekAndRead(handle, 0, INI_HEADER_SIZE, dest);
+}
+
+IniOpenAttempts GetIniOpenAttempts() {
+    return {IniLibrary.programDirectory, IniLibrary.installation,  IniLibrary.networkAttempt,
+            IniLibrary.userAttempt,      IniLibrary.singleAttempt, IniLibrary.oneFileError};
 }

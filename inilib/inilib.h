@@ -5,7 +5,11 @@
 //
 // Every operation returns a signed 16-bit status: 0 for success or one of the
 // negative codes below. The library never prints, never allocates and never
-// throws; it keeps one program-wide state (IniLibrary).
+// throws; it keeps one program-wide state, which is its own: a program sees
+// it only through these operations and GetIniOpenAttempts.
+//
+// This is what programs (setview, the fuzz targets) use; the library's
+// modules and its tests also have ini_internal.h.
 //
 // The records are the byte images of the files: packed, little-endian, read
 // from the file straight into the caller's record.
@@ -253,50 +257,6 @@ static_assert(offsetof(OtherAppRecord, Name) == 0);
 static_assert(offsetof(OtherAppRecord, Path) == 13);
 
 // ---------------------------------------------------------------------------
-// The library's state: one instance for the whole program.
-
-// One entry of the merged font index: which file holds the font, and its
-// record number there.
-struct FontIndexEntry {
-    std::uint8_t source; // 1 the primary file, 2 the network file, 0 never filled
-    std::int16_t index;
-};
-
-// A font of one file's list while the merged font index is built.
-struct FontListEntry {
-    std::int16_t covered; // 0 or 1
-    std::uint16_t BitstreamID;
-    std::int16_t DirIdx;
-};
-
-// What one finder tried in the last open, so that a caller can say why the
-// open failed. The library itself never prints it.
-constexpr std::int16_t INI_NOT_TRIED = 1;
-struct IniAttempt {
-    std::int16_t result = INI_NOT_TRIED; // 0 or the code of the find and reopen
-    int error = 0;                       // why the file could not be opened (DosOpenFailure), or 0
-    char name[INI_NAME_SIZE]{};          // the name tried or found; empty when none could be formed
-};
-
-struct IniLibraryState {
-    std::int16_t primaryHandle = -1;           // single-user, user's or named file; -1 not open
-    std::int16_t networkHandle = -1;           // BRNET.INI; -1 not open
-    std::int16_t mode = Merged;                // an IniReadMode
-    const char *programDirectory = nullptr;    // the caller's text, or none
-    std::uint8_t installation = 0;             // 0 nothing, 1 single-user, 2 network
-    IniFileHeader primaryHeader{};             // read when the primary file was opened
-    IniFileHeader networkHeader{};             // read when the network file was opened
-    FontIndexEntry fontIndex[INI_MAX_FONTS]{}; // the merged font index
-    std::int16_t fontCount = 0;                // valid entries of fontIndex
-    IniAttempt networkAttempt;                 // BRNET.INI in the last OpenIniFile
-    IniAttempt userAttempt;                    // BRUSER.INI in the last OpenIniFile
-    IniAttempt singleAttempt;                  // BRSINGLE.INI in the last OpenIniFile
-    int oneFileError = 0;                      // why the last OpenOneIniFile could not open
-};
-
-extern IniLibraryState IniLibrary;
-
-// ---------------------------------------------------------------------------
 // Operations for programs
 
 // The directory part of a path: its full path (at most 64 characters) cut
@@ -320,12 +280,11 @@ bool IniInstallationIn(const char *directory);
 
 // Opens a network installation (BRNET.INI with the user's BRUSER.INI) or
 // else the single-user BRSINGLE.INI. 0, or the code of the single-user
-// attempt: -1, -3, -6, -7. What each finder tried is left in the state's
-// attempts.
+// attempt: -1, -3, -6, -7. What each finder tried: GetIniOpenAttempts.
 std::int16_t OpenIniFile();
 
 // Opens one named file of any kind and sets the mode to OneFile. 0, -6 (not
-// openable, the reason in the state's oneFileError) or -3 (header
+// openable, the reason in GetIniOpenAttempts().oneFileError) or -3 (header
 // unreadable; the file stays open until CloseIniFile).
 std::int16_t OpenOneIniFile(const char *name);
 
@@ -344,43 +303,36 @@ std::int16_t ReadIniOtherApp(std::int16_t index, OtherAppRecord *dest);
 std::int16_t CloseIniFile();
 
 // ---------------------------------------------------------------------------
-// Operations inside the library (declared for its own modules and tests)
+// What the last open tried
 
-// Seeks to an absolute offset and reads exactly length bytes: 0 or -3.
-std::int16_t SeekAndRead(std::int16_t handle, std::int32_t offset, std::int32_t length, void *dest);
-std::int16_t ReadIniHeader(std::int16_t handle, IniFileHeader *dest);
+// What one finder tried in the last open, so that a caller can say why the
+// open failed. The library itself never prints it.
+constexpr std::int16_t INI_NOT_TRIED = 1;
+constexpr std::size_t INI_LONG_NAME_SIZE = 4096; // a name past 65 characters, kept to be told
+struct IniAttempt {
+    std::int16_t result = INI_NOT_TRIED; // 0 or the code of the find and reopen
+    int error = 0;                       // why the file could not be opened, or 0 (see below)
+    char name[INI_NAME_SIZE]{};          // the name tried or found; empty when none could be formed
+    // A name that the finder passed over because it would pass 65
+    // characters, as it would have been formed, and its length: the one it
+    // needed (BRNET.INI or BRSINGLE.INI in the directory), or, for the
+    // user's file, the first candidate of the search that names a file.
+    // Length 0 when there was none.
+    std::size_t longNameLength = 0;
+    char longName[INI_LONG_NAME_SIZE]{};
+};
 
-// drive (":" added to a one-letter drive), directory ("\" added unless it
-// ends in a separator) and file name; a missing part (nullptr) adds nothing.
-// False, with dest empty, when the name would not fit 65 characters.
-bool JoinPath(char (&dest)[INI_NAME_SIZE], const char *drive, const char *directory,
-              const char *name);
+// The files that the last OpenIniFile looked for and why each was not
+// taken, and why the last OpenOneIniFile could not open its file. A reason
+// is an errno value, or DOSENV_NOT_A_FILE (dosenv_reason.h) for a device or
+// a pipe.
+struct IniOpenAttempts {
+    const char *directory;     // where BRNET.INI and BRSINGLE.INI were looked for (SetIniDirectory)
+    std::uint8_t installation; // what OpenIniFile opened: INSTALL_NONE, _SINGLE_USER or _NETWORK
+    IniAttempt network;        // BRNET.INI
+    IniAttempt user;           // BRUSER.INI
+    IniAttempt single;         // BRSINGLE.INI
+    int oneFileError;          // why OpenOneIniFile could not open its file, or 0
+};
 
-// Each finds its kind of file, checks its header pair and copies the name
-// that it opened into dest: 0, or the kind's open code, -3 or -7. The name
-// tried and why it could not be opened go to the kind's attempt (none for
-// BREMPTY.INI).
-std::int16_t FindEmptyIni(char (&dest)[INI_NAME_SIZE]);
-std::int16_t FindSingleIni(char (&dest)[INI_NAME_SIZE]);
-std::int16_t FindUserIni(char (&dest)[INI_NAME_SIZE]);
-std::int16_t FindNetIni(char (&dest)[INI_NAME_SIZE]);
-
-// Find, reopen and keep the file, with its header: 0, the finder's code, -6
-// or -3.
-std::int16_t OpenSingleIni(std::int16_t *handle, IniFileHeader *header);
-std::int16_t OpenUserIni(std::int16_t *handle, IniFileHeader *header);
-std::int16_t OpenNetIni(std::int16_t *handle, IniFileHeader *header);
-
-// BRNET.INI and BRUSER.INI with their merged font index: 0 or a code (-8
-// when the index cannot be built).
-std::int16_t OpenNetworkPair();
-
-// The merged font index of the open user's and network files: 0, -1 or -3.
-std::int16_t BuildFontIndex();
-
-// The merged fixed part: the network's, with the user's header, settings and
-// texts, and the merged counts.
-void MergeFixedParts(const IniFixedPart &user, const IniFixedPart &network, IniFixedPart *dest);
-
-// XORs the 86 bytes of the user block with USERINFO_MASK, in place.
-void UnscrambleUserInfo(UserInfoRecord *info);
+IniOpenAttempts GetIniOpenAttempts();

@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: ISC
 #include "file_pair.h"
 
-#include "progress.h"
+#include "dosenv_descriptors.h"
+#include "dosenv_files.h"
+#include "dosenv_signals.h"
+#include "output_walk.h"
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/random.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
+
+static_assert(FILE_LINK_OF_ANOTHER_USER == OUTPUT_LINK_OF_ANOTHER_USER);
 
 // How the output reaches its name.
 enum class Way {
@@ -25,59 +30,37 @@ enum class Way {
     Through, // a device, a FIFO or an open descriptor, written as it is
 };
 
-constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-constexpr int MOST_LINKS_FOLLOWED = 40; // as the kernel's own limit
 constexpr int TEMP_ATTEMPTS = 100;
 constexpr std::size_t TEMP_SUFFIX = 6; // random letters after ".NAME."
+constexpr std::size_t COPY_BUFFER_SIZE = 1 << 16;
+constexpr mode_t READERS = S_IRGRP | S_IROTH; // who besides the owner may read
 
 Way way = Way::None;
-int error_code;                    // the reason of the latest failure
-int existing_fd = -1;              // the output opened by output_prepare, or -1
-int out_fd = -1;                   // what the run writes to, once created
-char target[PATH_MAX];             // where the output ends up, links resolved
-char target_dir[PATH_MAX];         // the directory of target
-std::size_t target_base;           // where target's last component starts
-mode_t output_mode;                // permission bits of a new output
-bool exact_mode;                   // output_mode is the input's, not the umask's
-char temp_name[PATH_MAX];          // the temporary file, while temp_exists
-volatile sig_atomic_t temp_exists; // temp_name is ours to remove
-volatile sig_atomic_t cut_fd = -1; // an output written in place, to cut on a signal
+int error_code;                              // the reason of the latest failure
+OutputPlace place;                           // the output's directory, held, and its name there
+int existing_fd = -1;                        // the output opened by output_prepare, or -1
+int out_fd = -1;                             // what the run writes to, once created
+bool to_standard_output;                     // the output is the open file of descriptor 1
+mode_t output_mode;                          // permission bits of a new output
+bool exact_mode;                             // output_mode is the input's, not the umask's
+bool keep_times;                             // a renamed output gets the input's times
+timespec input_times[2];                     // the input's access and modification times
+char temp_base[NAME_MAX + 1];                // the temporary file's name in place.dir_fd
+volatile sig_atomic_t temp_exists;           // temp_base is ours to remove
+volatile sig_atomic_t cut_fd = -1;           // an output written in place, to cut on a signal
+unsigned char copy_buffer[COPY_BUFFER_SIZE]; // the temporary file copied in place
 
-// Runs from the signal itself: only async-signal-safe calls.
-void on_fatal_signal(int signo) {
+// The cleanup when a signal ends the run: runs from the signal itself, so
+// only async-signal-safe calls. Creating, renaming and removing the
+// temporary file happen with the signals held, so that this always knows
+// whether the file exists.
+void remove_unfinished_output() {
     if (temp_exists)
-        unlink(temp_name);
+        unlinkat(place.dir_fd, temp_base, 0);
     if (cut_fd >= 0) {
         int ignored = ftruncate(cut_fd, 0);
         (void)ignored;
     }
-    progress_erase();
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signo, &fallback, nullptr);
-    // Delivered as soon as the handler returns, with the default action, so
-    // that the shell sees the program end by this signal.
-    raise(signo);
-}
-
-sigset_t fatal_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signo : FATAL_SIGNALS)
-        sigaddset(&set, signo);
-    return set;
-}
-
-// Creating, renaming and removing the temporary file happen with the signals
-// held, so that the handler always knows whether the file exists.
-void hold_signals(sigset_t *previous) {
-    sigset_t set = fatal_set();
-    sigprocmask(SIG_BLOCK, &set, previous);
-}
-
-void release_signals(const sigset_t *previous) {
-    sigprocmask(SIG_SETMASK, previous, nullptr);
 }
 
 bool fail_with(int error) {
@@ -85,42 +68,44 @@ bool fail_with(int error) {
     return false;
 }
 
-bool copy_text(char *to, std::size_t size, const char *from) {
-    std::size_t n = std::strlen(from);
-    if (n >= size)
-        return false;
-    std::memcpy(to, from, n + 1);
-    return true;
-}
-
-// Splits target into target_dir (".", "/" or everything before the last
-// slash) and target_base.
-void split_target() {
-    const char *slash = std::strrchr(target, '/');
-    if (slash == nullptr) {
-        copy_text(target_dir, sizeof target_dir, ".");
-        target_base = 0;
-        return;
-    }
-    std::size_t dir_length = static_cast<std::size_t>(slash - target);
-    if (dir_length == 0)
-        dir_length = 1; // the root directory
-    std::memcpy(target_dir, target, dir_length);
-    target_dir[dir_length] = '\0';
-    target_base = static_cast<std::size_t>(slash - target) + 1;
-}
-
 bool same_file(const struct stat *a, const struct stat *b) {
     return a->st_dev == b->st_dev && a->st_ino == b->st_ino;
 }
 
-// Whether dir is this process's own list of descriptors (/proc/self/fd).
-bool is_own_descriptor_dir(const char *dir) {
-    struct stat info, own;
-    if (stat(dir, &info) != 0)
+void close_fd(int *fd) {
+    if (*fd >= 0)
+        close(*fd);
+    *fd = -1;
+}
+
+bool is_standard_output(int fd) {
+    struct stat info, out;
+    return fstat(fd, &info) == 0 && fstat(STDOUT_FILENO, &out) == 0 && same_file(&info, &out);
+}
+
+// Keeps fd as the output unless it leads to the input.
+bool take_existing(int fd, const struct stat *input_info, struct stat *info) {
+    if (fstat(fd, info) != 0)
+        error_code = errno;
+    else if (same_file(info, input_info))
+        error_code = FILE_IS_THE_INPUT;
+    else {
+        existing_fd = fd;
+        to_standard_output = is_standard_output(fd);
+        return true;
+    }
+    close(fd);
+    return false;
+}
+
+// Whether the input's data, written into this existing file in place, can
+// be read by no one who may not read the input: no group or other bits
+// beyond the input's, and, for a private input, a file of the user's own.
+bool no_more_readable(const struct stat *output) {
+    mode_t input_readers = output_mode & READERS;
+    if ((output->st_mode & READERS & ~input_readers) != 0)
         return false;
-    return (stat("/proc/self/fd", &own) == 0 && same_file(&info, &own)) ||
-           (stat("/proc/thread-self/fd", &own) == 0 && same_file(&info, &own));
+    return input_readers != 0 || output->st_uid == geteuid();
 }
 
 bool parse_descriptor(const char *text, int *descriptor) {
@@ -136,79 +121,6 @@ bool parse_descriptor(const char *text, int *descriptor) {
         return false;
     *descriptor = static_cast<int>(value);
     return true;
-}
-
-enum class Found {
-    Refused,       // the name cannot be an output; error_code says why
-    Path,          // target is a file, a device, a FIFO, or nothing yet
-    OwnDescriptor, // the name leads to one of this process's descriptors
-    ProcLink,      // a link of /proc that only the kernel can follow
-};
-
-Found refuse(int error) {
-    error_code = error;
-    return Found::Refused;
-}
-
-// Follows the symbolic links of the output's name to the file they lead to.
-// The links of /proc (/dev/stdout leads to /proc/self/fd/1) name open files,
-// pipes and terminals rather than paths, and are not followed as text.
-Found resolve_output(const char *name, int *descriptor) {
-    if (*name == '\0')
-        return refuse(ENOENT);
-    if (!copy_text(target, sizeof target, name))
-        return refuse(ENAMETOOLONG);
-    for (int hops = 0;; ++hops) {
-        split_target();
-        if (target[target_base] == '\0')
-            return refuse(EISDIR); // "out/" names a directory
-        struct stat info;
-        if (lstat(target, &info) != 0) {
-            if (errno == ENOENT)
-                return Found::Path;
-            return refuse(errno);
-        }
-        if (!S_ISLNK(info.st_mode))
-            return Found::Path;
-        struct statfs fs;
-        if (statfs(target_dir, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
-            if (is_own_descriptor_dir(target_dir) &&
-                parse_descriptor(target + target_base, descriptor))
-                return Found::OwnDescriptor;
-            return Found::ProcLink;
-        }
-        if (hops == MOST_LINKS_FOLLOWED)
-            return refuse(ELOOP);
-        char link[PATH_MAX];
-        ssize_t n = readlink(target, link, sizeof link - 1);
-        if (n < 0)
-            return refuse(errno);
-        link[n] = '\0';
-        if (link[0] == '/') {
-            copy_text(target, sizeof target, link);
-            continue;
-        }
-        // A relative link is read from the link's own directory.
-        char joined[PATH_MAX];
-        int length = std::snprintf(joined, sizeof joined, "%s/%s", target_dir, link);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof joined)
-            return refuse(ENAMETOOLONG);
-        copy_text(target, sizeof target, joined);
-    }
-}
-
-// Keeps fd as the output unless it leads to the input.
-bool take_existing(int fd, const struct stat *input_info, struct stat *info) {
-    if (fstat(fd, info) != 0)
-        error_code = errno;
-    else if (same_file(info, input_info))
-        error_code = FILE_IS_THE_INPUT;
-    else {
-        existing_fd = fd;
-        return true;
-    }
-    close(fd);
-    return false;
 }
 
 // An output that is written through the open descriptor fd, never renamed,
@@ -228,39 +140,151 @@ bool prepare_descriptor(int descriptor, const struct stat *input_info) {
     if ((flags & O_ACCMODE) == O_RDONLY)
         return fail_with(EBADF);
     // A copy of it, so that closing the output leaves the descriptor itself
-    // open (standard output still takes the messages).
+    // open (standard output may still take the messages).
     int fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return fail_with(errno);
     return prepare_through(fd, input_info);
 }
 
-bool prepare_path(const struct stat *input_info) {
+// Where an open file stands: its offset and its open flags, as /proc shows
+// them for one descriptor of it (path relative to dir_fd).
+struct OpenFileState {
+    long long offset;
+    unsigned long flags;
+};
+
+bool read_open_file_state(int dir_fd, const char *path, OpenFileState *state) {
+    static char text[512];
+    int fd = openat(dir_fd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int error = 0;
+    std::size_t n = dosenv_read_fully(fd, text, sizeof text - 1, &error);
+    close(fd);
+    text[n] = '\0';
+    const char *pos = std::strstr(text, "pos:");
+    const char *flags = std::strstr(text, "flags:");
+    if (error != 0 || pos == nullptr || flags == nullptr)
+        return false;
+    state->offset = std::strtoll(pos + 4, nullptr, 10);
+    // Close-on-exec belongs to the descriptor, not to the open file.
+    state->flags = std::strtoul(flags + 6, nullptr, 8) & ~static_cast<unsigned long>(O_CLOEXEC);
+    return true;
+}
+
+// One of this process's own descriptors that holds the open file that
+// descriptor `theirs` of another process's list (place.dir_fd, its
+// /proc/PID/fd) holds: the same file, at the same offset, with the same
+// flags. Writing through it is then writing through theirs. -1 when none.
+int held_descriptor(int theirs, const struct stat *file) {
+    char path[32];
+    std::snprintf(path, sizeof path, "../fdinfo/%d", theirs);
+    OpenFileState their_state{};
+    if (!read_open_file_state(place.dir_fd, path, &their_state))
+        return -1;
+    int list = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list < 0)
+        return -1;
+    alignas(dirent64) static char entries[4096];
+    int found = -1;
+    for (;;) {
+        ssize_t n = getdents64(list, entries, sizeof entries);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n && found < 0;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(entries + at);
+            at += entry->d_reclen;
+            int ours;
+            struct stat info;
+            OpenFileState our_state{};
+            if (!parse_descriptor(entry->d_name, &ours) || ours == list ||
+                fstat(ours, &info) != 0 || !same_file(&info, file))
+                continue;
+            std::snprintf(path, sizeof path, "/proc/self/fdinfo/%d", ours);
+            if (read_open_file_state(AT_FDCWD, path, &our_state) &&
+                our_state.offset == their_state.offset && our_state.flags == their_state.flags)
+                found = ours;
+        }
+        if (found >= 0)
+            break;
+    }
+    close(list);
+    return found;
+}
+
+// Whether dir is this process's own list of descriptors (/proc/self/fd).
+bool is_own_descriptor_list(const struct stat *dir) {
+    struct stat own;
+    return (stat("/proc/self/fd", &own) == 0 && same_file(dir, &own)) ||
+           (stat("/proc/thread-self/fd", &own) == 0 && same_file(dir, &own));
+}
+
+// A link of /proc: an open file of this process or of another one.
+bool prepare_proc_link(const struct stat *input_info) {
+    int descriptor = -1;
+    bool numbered = parse_descriptor(place.base, &descriptor);
+    if (numbered && is_own_descriptor_list(&place.dir))
+        return prepare_descriptor(descriptor, input_info);
+    // What the link stands for, opened by the kernel for looking at alone.
+    int look = openat(place.dir_fd, place.base, O_PATH | O_CLOEXEC);
+    if (look < 0)
+        return fail_with(errno);
+    struct stat file;
+    bool known = fstat(look, &file) == 0;
+    close(look);
+    if (!known)
+        return fail_with(errno);
+    int held = numbered ? held_descriptor(descriptor, &file) : -1;
+    if (held >= 0)
+        return prepare_descriptor(held, input_info);
+    if (S_ISDIR(file.st_mode))
+        return fail_with(EISDIR);
+    // Written from its start, another process's file would keep its old
+    // tail behind the new stream.
+    if (S_ISREG(file.st_mode))
+        return fail_with(FILE_NOT_HELD);
+    // A FIFO, a terminal, a device: written as a device.
+    int fd = openat(place.dir_fd, place.base, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail_with(errno);
+    return prepare_through(fd, input_info);
+}
+
+bool kind_trusted(const struct stat *entry) {
+    return !(S_ISREG(entry->st_mode) || S_ISFIFO(entry->st_mode)) ||
+           output_entry_trusted(&place.dir, entry);
+}
+
+bool prepare_existing(const struct stat *input_info) {
+    // Before the open, which waits for a FIFO's reader.
+    if (!kind_trusted(&place.entry))
+        return fail_with(FILE_OF_ANOTHER_USER);
     // Opening does not truncate, so an existing file is looked at unharmed;
     // O_NONBLOCK keeps a FIFO without a reader from holding the run here.
-    int fd = open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int flags = O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(place.dir_fd, place.base, flags | O_NONBLOCK);
     if (fd < 0 && errno == ENXIO) // a FIFO: wait for its reader, as a write would
-        fd = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            return fail_with(errno);
-        struct stat dir;
-        if (stat(target_dir, &dir) != 0)
-            return fail_with(errno);
-        if (!S_ISDIR(dir.st_mode))
-            return fail_with(ENOTDIR);
-        way = Way::Replace;
-        return true;
-    }
+        fd = openat(place.dir_fd, place.base, flags);
+    if (fd < 0)
+        return fail_with(errno);
     struct stat info;
     if (!take_existing(fd, input_info, &info))
         return false;
+    if (!kind_trusted(&info)) // another file put in its place meanwhile
+        return output_refuse(FILE_OF_ANOTHER_USER);
     if (!S_ISREG(info.st_mode)) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         way = Way::Through;
+        return true;
+    }
+    // A rename would leave the other hard links with the old contents.
+    if (info.st_nlink > 1) {
+        if (!no_more_readable(&info))
+            return output_refuse(FILE_MORE_READABLE);
+        way = Way::InPlace;
     } else {
-        // A rename would leave the other hard links with the old contents.
-        way = info.st_nlink > 1 ? Way::InPlace : Way::Replace;
+        way = Way::Replace;
     }
     return true;
 }
@@ -284,39 +308,29 @@ void random_suffix(char *out) {
     out[TEMP_SUFFIX] = '\0';
 }
 
-// Forms target_dir/.NAME.XXXXXX, with NAME cut short where the whole would
-// not fit in a file name.
-bool form_temp_name() {
-    const char *base = target + target_base;
-    std::size_t dir_length = std::strlen(target_dir);
-    std::size_t base_length = std::strlen(base);
+// Forms .NAME.XXXXXX, with NAME cut short where the whole would not fit in
+// a file name.
+void form_temp_name() {
+    std::size_t base_length = std::strlen(place.base);
     std::size_t room = NAME_MAX - 2 - TEMP_SUFFIX; // the two dots
     if (base_length > room)
         base_length = room;
-    if (dir_length + 1 + 1 + base_length + 1 + TEMP_SUFFIX >= sizeof temp_name)
-        return false;
-    char *at = temp_name;
-    std::memcpy(at, target_dir, dir_length);
-    at += dir_length;
-    *at++ = '/';
+    char *at = temp_base;
     *at++ = '.';
-    std::memcpy(at, base, base_length);
+    std::memcpy(at, place.base, base_length);
     at += base_length;
     *at++ = '.';
     random_suffix(at);
-    return true;
 }
 
 int create_temp() {
     int fd = -1;
     sigset_t previous;
-    hold_signals(&previous);
+    dosenv_signals_hold(&previous);
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
-        if (!form_temp_name()) {
-            errno = ENAMETOOLONG;
-            break;
-        }
-        fd = open(temp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, output_mode);
+        form_temp_name();
+        fd = openat(place.dir_fd, temp_base,
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, output_mode);
         if (fd >= 0) {
             temp_exists = 1;
             break;
@@ -325,7 +339,7 @@ int create_temp() {
             break;
     }
     int saved = errno;
-    release_signals(&previous);
+    dosenv_signals_release(&previous);
     errno = saved;
     // Created no wider than the input's bits (the umask may narrow them);
     // now exactly those bits, as the input had them.
@@ -336,25 +350,126 @@ int create_temp() {
 
 void remove_temp() {
     sigset_t previous;
-    hold_signals(&previous);
+    dosenv_signals_hold(&previous);
     if (temp_exists)
-        unlink(temp_name);
+        unlinkat(place.dir_fd, temp_base, 0);
     temp_exists = 0;
-    release_signals(&previous);
+    dosenv_signals_release(&previous);
 }
 
+// Makes the existing output the one written, truncated, once it is known
+// to let no more users read the data than the input does.
 int write_in_place() {
-    if (ftruncate(existing_fd, 0) != 0) {
+    struct stat info;
+    bool allowed = fstat(existing_fd, &info) == 0;
+    if (!allowed)
         error_code = errno;
-        close(existing_fd);
+    else if (!no_more_readable(&info))
+        allowed = fail_with(FILE_MORE_READABLE);
+    if (allowed && ftruncate(existing_fd, 0) == 0) {
+        way = Way::InPlace;
+        out_fd = existing_fd;
         existing_fd = -1;
-        return -1;
+        cut_fd = out_fd;
+        return out_fd;
     }
-    way = Way::InPlace;
-    out_fd = existing_fd;
-    existing_fd = -1;
-    cut_fd = out_fd;
-    return out_fd;
+    if (allowed)
+        error_code = errno;
+    close_fd(&existing_fd);
+    return -1;
+}
+
+// Closes an output written in place; a failed close cuts it to length 0.
+bool finish_in_place() {
+    // A spare descriptor outlives the close, so that a failed close can
+    // still cut the file.
+    int spare = fcntl(out_fd, F_DUPFD_CLOEXEC, 0);
+    if (spare >= 0)
+        cut_fd = spare;
+    // The data may only reach the disk now: a failing close is a failed write.
+    bool ok = close(out_fd) == 0;
+    if (!ok)
+        error_code = errno;
+    out_fd = -1;
+    if (spare >= 0) {
+        if (!ok) {
+            int ignored = ftruncate(spare, 0);
+            (void)ignored;
+        }
+        cut_fd = -1;
+        close(spare);
+    }
+    cut_fd = -1;
+    return ok;
+}
+
+// Where the finished temporary file cannot be renamed onto the output (a
+// mount point), its contents are written into the output in place.
+bool copy_into_place() {
+    int from = openat(place.dir_fd, temp_base, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (from < 0)
+        return fail_with(errno);
+    if (write_in_place() < 0) {
+        close(from);
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(from, copy_buffer, sizeof copy_buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                ok = fail_with(errno);
+            break;
+        }
+        if (!dosenv_write_fully(out_fd, copy_buffer, static_cast<std::size_t>(n))) {
+            ok = fail_with(errno);
+            break;
+        }
+    }
+    close(from);
+    if (!ok) {
+        int ignored = ftruncate(out_fd, 0);
+        (void)ignored;
+        cut_fd = -1;
+        close_fd(&out_fd);
+        return false;
+    }
+    return finish_in_place();
+}
+
+bool commit_replace() {
+    // The input's times, once no more writes follow.
+    if (keep_times)
+        futimens(out_fd, input_times);
+    bool ok = close(out_fd) == 0;
+    out_fd = -1;
+    if (!ok) {
+        error_code = errno;
+        remove_temp();
+        return false;
+    }
+    sigset_t previous;
+    dosenv_signals_hold(&previous);
+    ok = renameat(place.dir_fd, temp_base, place.dir_fd, place.base) == 0;
+    if (ok)
+        temp_exists = 0;
+    else
+        error_code = errno;
+    dosenv_signals_release(&previous);
+    if (!ok && (error_code == EBUSY || error_code == EXDEV) && existing_fd >= 0)
+        ok = copy_into_place();
+    remove_temp();
+    return ok;
+}
+
+void reset() {
+    way = Way::None;
+    close_fd(&existing_fd);
+    close_fd(&out_fd);
+    close_fd(&place.dir_fd);
+    cut_fd = -1;
 }
 
 } // namespace
@@ -363,16 +478,27 @@ int file_error() {
     return error_code;
 }
 
-void guard_run_against_signals() {
-    for (int signo : FATAL_SIGNALS) {
-        struct sigaction old {};
-        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-            continue; // started under nohup or in the background: keep it so
-        struct sigaction on {};
-        on.sa_handler = on_fatal_signal;
-        sigfillset(&on.sa_mask);
-        sigaction(signo, &on, nullptr);
+const char *file_refusal_text(int error) {
+    switch (error) {
+    case FILE_IS_THE_INPUT:
+        return "the same file as the input";
+    case FILE_LINK_OF_ANOTHER_USER:
+        return "a link of another user in a shared directory leads there";
+    case FILE_OF_ANOTHER_USER:
+        return "a file of another user in a shared directory";
+    case FILE_MORE_READABLE:
+        return "in place, more users could read it than the input";
+    case FILE_NOT_HELD:
+        return "an open file of another process";
+    case FILE_STDOUT_IS_A_TERMINAL:
+        return "standard output is a terminal; redirect it to a file or a pipe";
+    default:
+        return nullptr;
     }
+}
+
+void guard_run_against_signals() {
+    dosenv_signals_add_cleanup(remove_unfinished_output);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -380,7 +506,17 @@ void guard_run_against_signals() {
 }
 
 int open_input_file(const char *name, struct stat *info) {
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    int fd;
+    if (std::strcmp(name, "-") == 0) {
+        // A standard input closed at start reads nothing that was meant.
+        if ((dosenv_closed_at_start() & DOSENV_STDIN_WAS_CLOSED) != 0) {
+            error_code = EBADF;
+            return -1;
+        }
+        fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    } else {
+        fd = open(name, O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0) {
         error_code = errno;
         return -1;
@@ -393,30 +529,54 @@ int open_input_file(const char *name, struct stat *info) {
     return fd;
 }
 
-bool output_prepare(const char *name, const struct stat *input_info) {
-    way = Way::None;
-    existing_fd = -1;
-    out_fd = -1;
-    exact_mode = S_ISREG(input_info->st_mode);
-    output_mode = exact_mode ? input_info->st_mode & 0777 : 0666;
+bool output_name_is_standard_output(const char *name) {
+    if (std::strcmp(name, "-") == 0)
+        return true;
+    struct stat info, out;
+    return stat(name, &info) == 0 && fstat(STDOUT_FILENO, &out) == 0 && same_file(&info, &out);
+}
 
-    int descriptor = -1;
-    switch (resolve_output(name, &descriptor)) {
-    case Found::Refused:
-        return false;
-    case Found::OwnDescriptor:
-        return prepare_descriptor(descriptor, input_info);
-    case Found::ProcLink: {
-        // The kernel opens what the link stands for; nothing is truncated.
-        int fd = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            return fail_with(errno);
-        return prepare_through(fd, input_info);
+bool output_prepare(const char *name, const struct stat *input_info) {
+    reset();
+    to_standard_output = false;
+    exact_mode = S_ISREG(input_info->st_mode);
+    if (exact_mode) {
+        output_mode = input_info->st_mode & 0777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        output_mode = 0666 & ~mask;
     }
-    case Found::Path:
-        return prepare_path(input_info);
+    keep_times = exact_mode;
+    input_times[0] = input_info->st_atim;
+    input_times[1] = input_info->st_mtim;
+
+    if (std::strcmp(name, "-") == 0) {
+        if ((dosenv_closed_at_start() & DOSENV_STDOUT_WAS_CLOSED) != 0)
+            return fail_with(EBADF);
+        return prepare_descriptor(STDOUT_FILENO, input_info);
+    }
+    switch (output_walk(name, &place, &error_code)) {
+    case OutputEnd::Refused:
+        return false;
+    case OutputEnd::Missing:
+        way = Way::Replace;
+        return true;
+    case OutputEnd::Existing:
+        return prepare_existing(input_info);
+    case OutputEnd::ProcLink:
+        return prepare_proc_link(input_info);
     }
     return false;
+}
+
+bool output_is_standard_output() {
+    return to_standard_output;
+}
+
+bool output_refuse(int error) {
+    reset();
+    return fail_with(error);
 }
 
 int output_create() {
@@ -433,9 +593,8 @@ int output_create() {
     case Way::Replace: {
         int fd = create_temp();
         if (fd >= 0) {
-            if (existing_fd >= 0)
-                close(existing_fd);
-            existing_fd = -1;
+            // The existing output stays open, for a rename that cannot
+            // land on it.
             out_fd = fd;
             return fd;
         }
@@ -444,9 +603,7 @@ int output_create() {
         if ((errno == EACCES || errno == EPERM) && existing_fd >= 0)
             return write_in_place();
         error_code = errno;
-        if (existing_fd >= 0)
-            close(existing_fd);
-        existing_fd = -1;
+        close_fd(&existing_fd);
         return -1;
     }
     }
@@ -456,40 +613,22 @@ int output_create() {
 bool output_commit() {
     if (out_fd < 0)
         return fail_with(EBADF);
-    // In place, a spare descriptor outlives the close, so that a failed
-    // close can still cut the file.
-    int spare = way == Way::InPlace ? fcntl(out_fd, F_DUPFD_CLOEXEC, 0) : -1;
-    if (spare >= 0)
-        cut_fd = spare;
-    // The data may only reach the disk now: a failing close is a failed write.
-    bool ok = close(out_fd) == 0;
-    if (!ok)
-        error_code = errno;
-    out_fd = -1;
-    if (way == Way::Replace) {
-        if (ok) {
-            sigset_t previous;
-            hold_signals(&previous);
-            ok = rename(temp_name, target) == 0;
-            if (ok)
-                temp_exists = 0;
-            else
-                error_code = errno;
-            release_signals(&previous);
-        }
+    bool ok;
+    switch (way) {
+    case Way::Replace:
+        ok = commit_replace();
+        break;
+    case Way::InPlace:
+        ok = finish_in_place();
+        break;
+    default:
+        ok = close(out_fd) == 0;
         if (!ok)
-            remove_temp();
+            error_code = errno;
+        out_fd = -1;
+        break;
     }
-    if (spare >= 0) {
-        if (!ok) {
-            int ignored = ftruncate(spare, 0);
-            (void)ignored;
-        }
-        cut_fd = -1;
-        close(spare);
-    }
-    cut_fd = -1;
-    way = Way::None;
+    reset();
     return ok;
 }
 
@@ -499,29 +638,9 @@ void output_abandon() {
         (void)ignored;
     }
     cut_fd = -1;
-    if (out_fd >= 0)
-        close(out_fd);
-    if (existing_fd >= 0)
-        close(existing_fd);
-    out_fd = -1;
-    existing_fd = -1;
-    if (way == Way::Replace)
+    if (way == Way::Replace) {
+        close_fd(&out_fd);
         remove_temp();
-    way = Way::None;
-}
-
-bool write_all(int fd, const unsigned char *bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
     }
-    return true;
+    reset();
 }

@@ -6,6 +6,8 @@
 // and pointed at links, devices, FIFOs and descriptors.
 #include "lzw_test_support.h"
 
+#include "testkit/ending_signals.h"
+#include "testkit/ordinary_user.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -27,6 +29,7 @@
 
 namespace {
 
+using testkit::Child;
 using testkit::read_file;
 
 const std::string pressa = PRESSA_EXE;
@@ -46,106 +49,21 @@ struct stat stat_of(const std::string &path) {
     return info;
 }
 
-struct LaunchOptions {
-    std::string cwd;
-    rlim_t file_size_limit = RLIM_INFINITY;
-    mode_t umask_bits = 022;
-    bool stdin_pipe = false;     // stdin from a pipe the test writes to
-    bool hangup_ignored = false; // started as nohup starts it
-};
-
-// A program started in the background, to be fed, signalled and waited for.
-// Its standard output and error go to log, a file outside the folder it
-// works in.
-class Child {
-  public:
-    Child(const std::string &program, const std::vector<std::string> &args,
-          const LaunchOptions &options, const std::string &log) {
-        int in[2] = {-1, -1};
-        if (options.stdin_pipe && pipe2(in, O_CLOEXEC) != 0)
-            ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        std::vector<std::string> argv_store{program};
-        argv_store.insert(argv_store.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        argv.reserve(argv_store.size() + 1);
-        for (auto &a : argv_store)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The test runner may ignore SIGPIPE; the program starts as from
-            // a shell, with every signal at its default.
-            for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
-                ::signal(signo, SIG_DFL);
-            if (options.hangup_ignored)
-                ::signal(SIGHUP, SIG_IGN);
-            rlimit limit{options.file_size_limit, options.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            umask(options.umask_bits);
-            int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            dup2(log_fd, 1);
-            dup2(log_fd, 2);
-            if (options.stdin_pipe)
-                dup2(in[0], 0);
-            if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
-                _exit(126);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        if (options.stdin_pipe) {
-            close(in[0]);
-            feed_ = in[1];
-        }
-    }
-    ~Child() {
-        close_input();
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    void feed(const std::string &bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = write(feed_, bytes.data() + done, bytes.size() - done);
-            ASSERT_GT(n, 0) << std::strerror(errno);
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    void close_input() {
-        if (feed_ >= 0)
-            close(feed_);
-        feed_ = -1;
-    }
-    void send(int signo) { kill(pid_, signo); }
-    // The wait status.
-    int wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        waited_ = true;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int feed_ = -1;
-    bool waited_ = false;
-};
-
-// Waits until a temporary file beside out_name holds some bytes: the run has
-// written some of its output.
-bool partial_output_appears(const std::string &dir, const std::string &out_name) {
+// Waits until the run has written some of its output: a temporary file
+// beside out_name holds some bytes, or, written in place, out_name has grown
+// past what it held before.
+bool partial_output_appears(const std::string &dir, const std::string &out_name,
+                            off_t in_place_from = -1) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::string prefix = "." + out_name + ".";
+        std::string prefix = in_place_from >= 0 ? out_name : "." + out_name + ".";
         for (const auto &name : names_in(dir)) {
             std::string path = dir;
             path.append("/").append(name);
             struct stat info {};
-            if (name.rfind(prefix, 0) == 0 && stat(path.c_str(), &info) == 0 && info.st_size > 0)
+            bool ours = in_place_from >= 0 ? name == out_name : name.rfind(prefix, 0) == 0;
+            if (ours && stat(path.c_str(), &info) == 0 &&
+                info.st_size > (in_place_from >= 0 ? in_place_from : 0))
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -171,64 +89,98 @@ std::string damaged_at_the_end() {
     return s;
 }
 
+// Where the output of a run that a signal ends goes.
+enum class Output {
+    New,      // nothing of its name before
+    Existing, // an earlier file of its name, replaced at the end
+    InPlace,  // an earlier file with a second hard link, written in place
+};
+
 struct SignalCase {
-    const char *name;
+    std::string name;
     int signo;
-    bool unpacking;      // unpressa on a stream, else pressa on data
-    bool output_existed; // an earlier file of the output's name
+    bool unpacking; // unpressa on a stream, else pressa on data
+    Output output;
     friend void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
 };
+
+// Every signal of the list, for both programs and every kind of output.
+std::vector<SignalCase> signal_cases() {
+    std::vector<SignalCase> cases;
+    const std::pair<Output, const char *> outputs[] = {
+        {Output::New, "new"}, {Output::Existing, "existing"}, {Output::InPlace, "in_place"}};
+    for (int signo : testkit::ending_signals)
+        for (bool unpacking : {false, true})
+            for (const auto &[output, output_name] : outputs)
+                cases.push_back({std::string(unpacking ? "unpressa_" : "pressa_") +
+                                     testkit::signal_case_name(signo) + "_" + output_name,
+                                 signo, unpacking, output});
+    return cases;
+}
 
 class StoppedBySignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(StoppedBySignal, LeavesNoPartialOutputAndEndsByTheSignal) {
     const SignalCase &c = GetParam();
+    const std::string earlier = "earlier contents";
     testkit::ScratchDir dir, logs;
-    if (c.output_existed)
-        dir.write("out", "earlier contents");
+    if (c.output != Output::New)
+        dir.write("out", earlier);
+    if (c.output == Output::InPlace) {
+        ASSERT_EQ(link(dir.at("out").c_str(), dir.at("other").c_str()), 0);
+    }
     auto before = names_in(dir.path());
 
-    Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .stdin_pipe = true}, logs.at("log"));
+    Child child(c.unpacking ? unpressa : pressa, {"/dev/stdin", "out"}, {.cwd = dir.path()},
+                logs.at("log"), true);
     // Everything but the last bytes, and the input kept open: the run waits.
     const std::string &input = c.unpacking ? sample_stream() : sample_data();
-    child.feed(input.substr(0, input.size() - 10));
-    ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
+    ASSERT_TRUE(child.feed(input.substr(0, input.size() - 10)));
+    off_t in_place_from = c.output == Output::InPlace ? static_cast<off_t>(earlier.size()) : -1;
+    ASSERT_TRUE(partial_output_appears(dir.path(), "out", in_place_from))
+        << read_file(logs.at("log"));
     child.send(c.signo);
     int status = child.wait();
 
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), c.signo);
-    EXPECT_EQ(names_in(dir.path()), before);
-    if (c.output_existed) {
-        EXPECT_EQ(read_file(dir.at("out")), "earlier contents");
+    EXPECT_EQ(names_in(dir.path()), before) << "no temporary file left";
+    if (c.output == Output::Existing) {
+        EXPECT_EQ(read_file(dir.at("out")), earlier);
+    }
+    if (c.output == Output::InPlace) {
+        EXPECT_EQ(read_file(dir.at("out")), "") << "a cut stream must not pass for a whole one";
+        EXPECT_EQ(stat_of(dir.at("other")).st_ino, stat_of(dir.at("out")).st_ino);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal,
-                         testing::Values(SignalCase{"pressa_int_new", SIGINT, false, false},
-                                         SignalCase{"pressa_term_existing", SIGTERM, false, true},
-                                         SignalCase{"pressa_hup_new", SIGHUP, false, false},
-                                         SignalCase{"pressa_pipe_existing", SIGPIPE, false, true},
-                                         SignalCase{"unpressa_int_existing", SIGINT, true, true},
-                                         SignalCase{"unpressa_term_new", SIGTERM, true, false},
-                                         SignalCase{"unpressa_hup_existing", SIGHUP, true, true},
-                                         SignalCase{"unpressa_pipe_new", SIGPIPE, true, false}),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Both, StoppedBySignal, testing::ValuesIn(signal_cases()),
+                         [](const auto &p) { return p.param.name; });
 
-TEST(StoppedBySignal, AnIgnoredHangupStaysIgnored) {
-    // nohup starts a run with SIGHUP ignored: it must then run to its end.
-    testkit::ScratchDir dir, logs;
-    Child child(pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .stdin_pipe = true, .hangup_ignored = true}, logs.at("log"));
-    child.feed(sample_data().substr(0, 300000));
-    ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
-    child.send(SIGHUP);
-    child.feed(sample_data().substr(300000));
-    child.close_input();
-    EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
-    EXPECT_TRUE(read_file(dir.at("out")) == sample_stream());
+class IgnoredAtStart : public testing::TestWithParam<int> {};
+
+// nohup starts a run with SIGHUP ignored, a shell's background job SIGINT
+// and SIGQUIT: such a run goes on to its end.
+TEST_P(IgnoredAtStart, StaysIgnored) {
+    for (bool unpacking : {false, true}) {
+        SCOPED_TRACE(unpacking ? "unpressa" : "pressa");
+        testkit::ScratchDir dir, logs;
+        const std::string &input = unpacking ? sample_stream() : sample_data();
+        Child child(unpacking ? unpressa : pressa, {"/dev/stdin", "out"},
+                    {.cwd = dir.path(), .ignored_signal = GetParam()}, logs.at("log"), true);
+        ASSERT_TRUE(child.feed(input.substr(0, input.size() / 2)));
+        ASSERT_TRUE(partial_output_appears(dir.path(), "out")) << read_file(logs.at("log"));
+        child.send(GetParam());
+        ASSERT_TRUE(child.feed(input.substr(input.size() / 2)));
+        child.close_input();
+        EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
+        EXPECT_TRUE(read_file(dir.at("out")) == (unpacking ? sample_data() : sample_stream()));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, IgnoredAtStart,
+                         testing::ValuesIn(testkit::ending_signals),
+                         [](const auto &p) { return testkit::signal_case_name(p.param); });
 
 struct FailureCase {
     const char *name;
@@ -377,6 +329,9 @@ TEST(SymbolicLinkOutput, StaysALinkAndItsTargetIsReplacedOnlyOnSuccess) {
 }
 
 TEST(DeviceAndFifoOutput, WrittenThroughAndNeverRemoved) {
+    // Devices of the test's own, not the system's.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
     testkit::ScratchDir dir;
     dir.write("in", sample_data());
     dir.write("bad.prs", damaged_at_the_end());
@@ -506,9 +461,9 @@ TEST(OutputPermissions, AreTheInputsWithoutSpecialBits) {
 
     // From a pipe: the usual 0666 less the umask.
     testkit::ScratchDir dir, logs;
-    Child child(pressa, {"/dev/stdin", "out"},
-                {.cwd = dir.path(), .umask_bits = 027, .stdin_pipe = true}, logs.at("log"));
-    child.feed("some data");
+    Child child(pressa, {"/dev/stdin", "out"}, {.cwd = dir.path(), .umask_bits = 027},
+                logs.at("log"), true);
+    ASSERT_TRUE(child.feed("some data"));
     child.close_input();
     EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
     EXPECT_EQ(stat_of(dir.at("out")).st_mode & 07777, 0640u);
@@ -517,10 +472,11 @@ TEST(OutputPermissions, AreTheInputsWithoutSpecialBits) {
 // As an ordinary user (nobody), where a directory or a file may not be
 // written; skipped unless the tests run as root with setpriv at hand.
 TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
-    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    testkit::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    if (!testkit::why_no_ordinary_user().empty())
+        GTEST_SKIP() << testkit::why_no_ordinary_user();
+    testkit::ScratchDir dir, tools;
+    testkit::open_to_all(dir);
+    testkit::open_to_all(tools);
     std::string in = dir.write("in", sample_data());
     std::string good = dir.write("good.prs", sample_stream());
     std::string bad = dir.write("bad.prs", damaged_at_the_end());
@@ -532,11 +488,14 @@ TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
     ASSERT_EQ(chmod(readonly.c_str(), 0444), 0);
     ASSERT_EQ(chmod(writable.c_str(), 0666), 0);
     ASSERT_EQ(chmod(closed.c_str(), 0755), 0); // nobody may not create files here
+    // The user may not reach the build tree: copies of the programs.
+    std::string pressa_copy = testkit::copy_program(pressa, tools, "pressa");
+    std::string unpressa_copy = testkit::copy_program(unpressa, tools, "unpressa");
     auto as_nobody = [&](const std::string &program, const std::string &from,
                          const std::string &to) {
-        return testkit::run("/usr/bin/setpriv",
-                            {"--reuid=65534", "--regid=65534", "--clear-groups", program, from, to},
-                            {.cwd = dir.path()});
+        auto argv =
+            testkit::as_ordinary_user({program == pressa ? pressa_copy : unpressa_copy, from, to});
+        return testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.path()});
     };
 
     auto r = as_nobody(pressa, "in", "closed/readonly");
@@ -558,6 +517,158 @@ TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
     EXPECT_EQ(r.exit_code, 3);
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in", "good.prs", "bad.prs", "closed"}));
     EXPECT_EQ(names_in(closed), (std::set<std::string>{"readonly", "writable"}));
+}
+
+TEST(DescriptorOutput, OfAnotherProcessIsWrittenOnlyWhereThisProcessHoldsItsOpenFile) {
+    testkit::ScratchDir dir;
+    dir.write("in", sample_data());
+    dir.write("good.prs", sample_stream());
+    // The shell holds descriptor 3 and waits for the program, which inherits
+    // it: /proc/$$/fd/3 is the shell's, and the program's too.
+    auto sh = [&](const std::string &command) {
+        return testkit::run("/bin/sh", {"-c", command + "; exit $?"},
+                            {.cwd = dir.path(), .env_set = {"U=" + unpressa, "P=" + pressa}});
+    };
+
+    std::string old(100000, 'x');
+    dir.write("long", old);
+    auto r = sh("exec 3>>long; \"$P\" in /proc/$$/fd/3");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("long")) == old + sample_stream()) << "appended";
+
+    r = sh("exec 3>part; printf abc >&3; \"$U\" good.prs /proc/$$/fd/3");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(read_file(dir.at("part")) == "abc" + sample_data()) << "from its offset";
+
+    // A file that only this test holds open: written from its start, it
+    // would keep its old tail behind the stream.
+    std::string theirs = dir.write("theirs", old);
+    int fd = open(theirs.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string name = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+    r = testkit::run(pressa, {"in", name}, {.cwd = dir.path()});
+    close(fd);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.out, "Unable to open file <" + name + "> for output.\n");
+    EXPECT_TRUE(read_file(theirs) == old);
+
+    // Its FIFO is written as a device.
+    ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
+    fd = open(dir.at("fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    dir.write("small", "a little data for a pipe's buffer");
+    name = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+    r = testkit::run(pressa, {"small", name}, {.cwd = dir.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    char received[4096];
+    ssize_t n = read(fd, received, sizeof received);
+    close(fd);
+    EXPECT_TRUE(n > 0 && std::string(received, static_cast<std::size_t>(n)) ==
+                             lzw_test::encode("a little data for a pipe's buffer"));
+}
+
+TEST(MovedDirectory, TheOutputIsMadeInTheDirectoryAsItWasAtTheStart) {
+    for (const std::string &program : {pressa, unpressa}) {
+        SCOPED_TRACE(program);
+        testkit::ScratchDir dir, logs;
+        dir.mkdir("d");
+        Child child(program, {"/dev/stdin", "d/out"}, {.cwd = dir.path()}, logs.at("log"),
+                    /*stdin_pipe=*/true);
+        const std::string &input = program == pressa ? sample_data() : sample_stream();
+        child.feed(input.substr(0, input.size() / 2));
+        ASSERT_TRUE(partial_output_appears(dir.at("d"), "out")) << read_file(logs.at("log"));
+        ASSERT_EQ(rename(dir.at("d").c_str(), dir.at("d.old").c_str()), 0);
+        dir.mkdir("d");
+        child.feed(input.substr(input.size() / 2));
+        child.close_input();
+        EXPECT_EQ(child.wait(), 0) << read_file(logs.at("log"));
+        EXPECT_TRUE(read_file(dir.at("d.old/out")) ==
+                    (program == pressa ? sample_stream() : sample_data()));
+        EXPECT_EQ(names_in(dir.at("d.old")), std::set<std::string>{"out"});
+        EXPECT_EQ(names_in(dir.at("d")), std::set<std::string>{});
+    }
+}
+
+// A file bind-mounted on the output, as containers have them: no rename
+// lands on a mount point, so the finished temporary file is written into it.
+TEST(MountPointOutput, IsWrittenInPlaceOnceTheRunHasSucceeded) {
+    if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
+        GTEST_SKIP() << "needs root and unshare to bind-mount a file";
+    struct Case {
+        const char *name;
+        const std::string &program;
+        const char *input;
+        mode_t input_mode;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"compressed", pressa, "in", 0644, 0},
+        {"restored", unpressa, "good.prs", 0644, 0},
+        // Damaged only at its end: the file on the mount point never saw a byte.
+        {"damaged", unpressa, "bad.prs", 0644, 5},
+        // Written in place, a private input must not land in a readable file.
+        {"private", pressa, "in", 0600, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::ScratchDir dir;
+        dir.write("in", sample_data());
+        dir.write("good.prs", sample_stream());
+        dir.write("bad.prs", damaged_at_the_end());
+        ASSERT_EQ(chmod(dir.at(c.input).c_str(), c.input_mode), 0);
+        dir.write("mounted/target", "earlier contents");
+        ASSERT_EQ(chmod(dir.at("mounted/target").c_str(), 0644), 0);
+        dir.write("out", "");
+        auto before = names_in(dir.path());
+        auto r = testkit::run("/usr/bin/unshare",
+                              {"-m", "--propagation", "private", "/bin/sh", "-c",
+                               "mount --bind mounted/target out || exit 99; exec \"$@\"", "sh",
+                               c.program, c.input, "out"},
+                              {.cwd = dir.path()});
+        if (r.exit_code == 99 || r.err.find("unshare") != std::string::npos)
+            GTEST_SKIP() << "cannot bind-mount a file here: " << r.err;
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        EXPECT_EQ(names_in(dir.path()), before) << "no temporary file left";
+        EXPECT_EQ(read_file(dir.at("out")), "");
+        if (c.exit_code == 0) {
+            EXPECT_TRUE(read_file(dir.at("mounted/target")) ==
+                        (c.program == pressa ? sample_stream() : sample_data()));
+        } else {
+            EXPECT_EQ(read_file(dir.at("mounted/target")), "earlier contents");
+        }
+    }
+}
+
+TEST(LongNames, AnOutputNearTheLongestPathIsWritten) {
+    // A name of 4090 characters, as typed, in folders of 250: the temporary
+    // file's full path would pass the system's limit, its name in its
+    // folder does not.
+    std::string folders;
+    for (int i = 0; i < 16; ++i)
+        folders += (i > 0 ? "/" : "") + std::string(250, static_cast<char>('a' + i));
+    std::string name = folders + "/" + std::string(4090 - folders.size() - 1, 'o');
+    ASSERT_EQ(name.size(), 4090u);
+    // Past the limit with the scratch folder in front: the test, too, only
+    // names it from that folder.
+    auto in_folder = [](const testkit::ScratchDir &dir, const std::string &command,
+                        const std::string &file) {
+        return testkit::run("/bin/sh", {"-c", command, "sh", file}, {.cwd = dir.path()}).out;
+    };
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing" : "new");
+        testkit::ScratchDir dir;
+        dir.write("in", sample_data());
+        dir.mkdir(folders);
+        if (existing)
+            in_folder(dir, "echo earlier contents >\"$1\"", name);
+        auto r = testkit::run(pressa, {"in", name}, {.cwd = dir.path()});
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_TRUE(in_folder(dir, "cat \"$1\"", name) == sample_stream());
+        EXPECT_EQ(names_in(dir.at(folders)).size(), 1u);
+        r = testkit::run(unpressa, {name, "back"}, {.cwd = dir.path()});
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_TRUE(read_file(dir.at("back")) == sample_data());
+    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: ISC
 // The encoder's buffered output byte stream: bytes are put one at a time (the
 // encoder also packs its groups straight into buffer, past used, and counts
-// them in once complete) and leave in blocks, to a file descriptor or to a
-// function (tests).
+// them in once complete) and leave in blocks, to a function of the stream's
+// owner: the command line writes them to a file, a test keeps them. The
+// stream itself knows no file.
 //
 // A failed write is remembered, with its reason, and never retried; out_flush
-// reports it, so a full disk is not mistaken for success. Closing the
-// descriptor is its owner's business.
+// reports it, so a full disk is not mistaken for success.
 #pragma once
 
 #include <cstddef>
@@ -14,21 +14,20 @@
 
 constexpr std::size_t OUT_STREAM_BUFFER_SIZE = 1 << 16;
 
-// Takes a block of bytes; returns false when they could not be stored.
+// Takes a block of bytes; returns false, with the reason in errno, when they
+// could not be stored.
 using OutDrain = bool (*)(void *context, const unsigned char *bytes, std::size_t count);
 
 struct OutStream {
     unsigned char buffer[OUT_STREAM_BUFFER_SIZE];
     std::size_t used;    // bytes waiting in buffer
-    int fd;              // where blocks go, or -1 when drain takes them
-    OutDrain drain;      // used when fd is -1
+    OutDrain drain;      // where blocks go
     void *drain_context; // handed to drain
     bool failed;         // a write has failed; nothing more is written
     int error;           // errno of the failed write
     int64_t written;     // bytes that have left the buffer
 };
 
-void out_open_fd(OutStream *stream, int fd);
 void out_open_drain(OutStream *stream, OutDrain drain, void *context);
 
 // Writes out the buffered bytes; false once any write of the stream failed.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
 #include "progress.h"
 
+#include "dosenv_signals.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -78,13 +80,15 @@ void write_line(const char *text, int length) {
 
 } // namespace
 
-void progress_start(const char *program, int64_t total_bytes) {
-    enabled = isatty(STDERR_FILENO) == 1;
+void progress_start(const char *program, int64_t total_bytes, bool shown) {
+    enabled = shown && isatty(STDERR_FILENO) == 1;
     name = program;
     total = total_bytes;
     started = now_seconds();
     next_draw = started + FIRST_DRAW_AFTER;
     drawn_width = 0;
+    // A signal that ends the run erases the line too.
+    dosenv_signals_add_cleanup(progress_erase);
 }
 
 void progress_update(int64_t bytes_in, int64_t bytes_out) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 // The progress line of long runs: shown on a terminal's standard error after
 // a second, erased at the end, and never written anywhere else.
+#include "testkit/ending_signals.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
@@ -68,7 +69,8 @@ TEST_P(ProgressLineAtASignal, IsErasedWithTheUnfinishedOutput) {
     testkit::ScratchDir dir;
     std::string big = dir.at("big");
     ASSERT_EQ(truncate(dir.write("big", "").c_str(), 8LL << 30), 0);
-    testkit::TmuxTerminal t({pressa, big, dir.at("big.prs")});
+    // In the scratch folder: a core file that a signal may leave goes with it.
+    testkit::TmuxTerminal t({pressa, big, dir.at("big.prs")}, {.cwd = dir.path()});
     ASSERT_TRUE(t.wait_for_text(" of 8.00 GiB (", 15)) << t.screen();
     t.signal_program(GetParam());
     EXPECT_EQ(t.wait_exit(20), 128 + GetParam());
@@ -77,9 +79,9 @@ TEST_P(ProgressLineAtASignal, IsErasedWithTheUnfinishedOutput) {
     EXPECT_FALSE(testkit::file_exists(dir.at("big.prs")));
 }
 
-INSTANTIATE_TEST_SUITE_P(IntTermHup, ProgressLineAtASignal,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto &p) { return std::string(sigabbrev_np(p.param)); });
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, ProgressLineAtASignal,
+                         testing::ValuesIn(testkit::ending_signals),
+                         [](const auto &p) { return testkit::signal_case_name(p.param); });
 
 TEST(ProgressLine, UnpressaShowsItToo) {
     testkit::ScratchDir dir;

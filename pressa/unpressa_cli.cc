@@ -1,28 +1,26 @@
 // SPDX-License-Identifier: ISC
 #include "unpressa_cli.h"
 
-#include "failure_reason.h"
+#include "command_line.h"
+#include "dosenv_files.h"
+#include "dosenv_shown_name.h"
 #include "file_pair.h"
-#include "progress.h"
+#include "help_text.h"
 #include "unlzw.h"
-#include "version.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr std::size_t INPUT_BUFFER_SIZE = 1 << 16;
+constexpr int EXIT_DAMAGED = 5;
 
-UnlzwSink restored;                            // the restored file's bytes
-unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of stream being decoded
-int64_t restored_bytes;                        // written to the output so far
-int out_fd = -1;                               // the output, once created
-bool create_failed;                            // the output could not be made
-int read_error;                                // errno of a failed read
-int write_error;                               // errno of a failed write or close
+UnlzwSink restored;                   // the restored file's bytes
+std::int64_t restored_bytes;          // written to the output so far
+int out_fd = -1;                      // the output, once created
+bool create_failed;                   // the output could not be made
+int write_error;                      // errno of a failed write or close
+UnlzwResult stream_result = UNLZW_OK; // what the decoder made of the stream so far
 
 enum class Outcome { Done, ReadFailed, WriteFailed, CreateFailed, Damaged };
 
@@ -39,102 +37,70 @@ bool create_output() {
 bool write_restored(void *, const unsigned char *bytes, std::size_t count) {
     if (!create_output())
         return false;
-    if (!write_all(out_fd, bytes, count)) {
+    if (!dosenv_write_fully(out_fd, bytes, count)) {
         write_error = errno;
         return false;
     }
-    restored_bytes += static_cast<int64_t>(count);
+    restored_bytes += static_cast<std::int64_t>(count);
     return true;
 }
 
-Outcome restore_all(int in_fd, UnlzwResult *damage) {
-    int64_t taken = 0;
-    for (;;) {
-        ssize_t n = read(in_fd, input_buffer, sizeof input_buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            read_error = errno;
-            return Outcome::ReadFailed;
-        }
-        UnlzwResult result = n == 0
-                                 ? unlzw_end(&restored)
-                                 : unlzw_feed(input_buffer, static_cast<std::size_t>(n), &restored);
-        if (result == UNLZW_WRITE_FAILED)
-            return create_failed ? Outcome::CreateFailed : Outcome::WriteFailed;
-        if (result != UNLZW_OK) {
-            *damage = result;
-            return Outcome::Damaged;
-        }
-        if (n == 0)
-            return create_output() ? Outcome::Done : Outcome::CreateFailed;
-        taken += n;
-        progress_update(taken, restored_bytes);
-    }
+// Decodes a block of the stream; stops the reading at the first damage or
+// failed write.
+bool restore_block(const unsigned char *block, std::size_t count) {
+    stream_result = unlzw_feed(block, count, &restored);
+    return stream_result == UNLZW_OK;
+}
+
+std::int64_t restored_so_far() {
+    return restored_bytes;
+}
+
+Outcome restore_all() {
+    if (!cli_read_input(restore_block, restored_so_far))
+        return Outcome::ReadFailed;
+    if (stream_result == UNLZW_OK)
+        stream_result = unlzw_end(&restored);
+    if (stream_result == UNLZW_WRITE_FAILED)
+        return create_failed ? Outcome::CreateFailed : Outcome::WriteFailed;
+    if (stream_result != UNLZW_OK)
+        return Outcome::Damaged;
+    return create_output() ? Outcome::Done : Outcome::CreateFailed;
 }
 
 } // namespace
 
 int unpressa_main(int argc, char **argv) {
-    if (asks_for_version(argc, argv))
-        return print_version("unpressa");
-    if (argc < 3) {
-        std::printf("Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n");
-        return 1;
-    }
-    const char *in_name = argv[1];
-    const char *out_name = argv[2];
-    guard_run_against_signals();
-
-    struct stat in_info;
-    int in_fd = open_input_file(in_name, &in_info);
-    if (in_fd < 0) {
-        std::printf("Unable to open file <%s> for input.\n", in_name);
-        tell_reason("unpressa", in_name, file_error());
-        return 2;
-    }
-    if (!output_prepare(out_name, &in_info)) {
-        std::printf("Unable to open file <%s> for output.\n", out_name);
-        tell_reason("unpressa", out_name, file_error());
-        close(in_fd);
-        return 3;
-    }
+    int code = cli_start(argc, argv, "unpressa",
+                         "Usage is:  UNPRESSA <compressed_file.ext> <output_file.ext>\n",
+                         UNPRESSA_HELP, false);
+    if (code != CLI_GO_ON)
+        return code;
 
     unlzw_sink_open(&restored, write_restored, nullptr);
     unlzw_start();
-    UnlzwResult damage = UNLZW_OK;
-    progress_start("unpressa", S_ISREG(in_info.st_mode) ? in_info.st_size : -1);
-    Outcome outcome = restore_all(in_fd, &damage);
-    progress_end();
-    close(in_fd);
-    if (outcome == Outcome::Done && !output_commit()) {
-        outcome = Outcome::WriteFailed;
-        write_error = file_error();
-    } else if (outcome != Outcome::Done) {
+    Outcome outcome = restore_all();
+    if (outcome == Outcome::Done && !output_commit())
+        return cli_commit_failed(file_error());
+    if (outcome != Outcome::Done)
         output_abandon();
-    }
 
     switch (outcome) {
     case Outcome::Done:
         return 0;
     case Outcome::ReadFailed:
-        std::printf("Unable to read file <%s>.\n", in_name);
-        tell_reason("unpressa", in_name, read_error);
-        return 4;
+        return cli_read_failed();
     case Outcome::WriteFailed:
-        std::printf("Unable to write file <%s>.\n", out_name);
-        tell_reason("unpressa", out_name, write_error);
-        return 4;
+        return cli_write_failed(write_error);
     case Outcome::CreateFailed:
-        std::printf("Unable to open file <%s> for output.\n", out_name);
-        tell_reason("unpressa", out_name, file_error());
-        return 3;
+        return cli_output_failed(file_error());
     case Outcome::Damaged:
         // What was restored before the damage is not the file: none of it
         // is left behind to be taken for one.
-        std::printf("File <%s> is not a valid compressed stream: %s.\n", in_name,
-                    unlzw_result_text(damage));
-        return 5;
+        std::fprintf(cli_messages(), "File <%s> is not a valid compressed stream: %s.\n",
+                     dosenv_shown_name(cli_input_name(), cli_messages()),
+                     unlzw_result_text(stream_result));
+        return EXIT_DAMAGED;
     }
     return 0;
 }

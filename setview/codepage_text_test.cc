@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"ebcdic_reads_as_437", 37, 437, "A\x9D", "A¥"},
                     ConversionCase{"controls_shown_as_on_the_dos_screen", 850, 850,
                                    "\x01\x1A\x1B[0m\x7F\x9D", "☺→←[0m⌂Ø"},
-                    ConversionCase{"undefined_byte_stays", 857, 857, "A\xD5\x80", "A\xD5Ç"},
+                    ConversionCase{"undefined_byte_as_question_mark", 857, 857, "A\xD5\x80", "A?Ç"},
                     ConversionCase{"double_byte_character", 932, 932, "\x82\xA0!", "あ!"},
                     ConversionCase{"double_byte_lead_at_the_end", 932, 932, "a\x82", "a?"},
                     ConversionCase{"double_byte_lead_before_ascii", 932, 932, "\x82\x41", "?A"}),

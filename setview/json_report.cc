@@ -22,6 +22,7 @@ KeptFailure Failures[JSON_FAILURES_MAX]; // the run's failing calls, in order
 std::int32_t FailureCount = 0;
 const char *FailedPath = nullptr;               // what ExtractPath was given, when it failed
 std::int16_t TextCodePage = FALLBACK_CODE_PAGE; // what the texts are converted from
+bool UserInfoWanted = false;                    // the document has "userInfo"
 
 const char *CallName(IniCall call) {
     switch (call) {
@@ -183,41 +184,36 @@ void Settings(const IniFixedPart &fixed) {
     JsonCloseObject();
 }
 
-} // namespace
-
-void JsonBeginDocument(std::FILE *out) {
-    FailureCount = 0;
-    FailedPath = nullptr;
-    TextCodePage = FALLBACK_CODE_PAGE;
-    JsonWriterStart(out);
-    JsonOpenObject(nullptr);
+void KeepFailure(IniCall call, std::int16_t index, std::int16_t result) {
+    if (FailureCount < JSON_FAILURES_MAX)
+        Failures[FailureCount++] = {call, index, result};
 }
 
-void JsonFixedPart(const IniFixedPart *fixed) {
-    if (fixed == nullptr) {
+void FixedPart(const IniFixedPart &fixed, bool read) {
+    if (!read) {
         TextCodePage = FALLBACK_CODE_PAGE;
         JsonNull("header");
         JsonNull("settings");
         return;
     }
     // The records that follow are in the fixed part's code page too.
-    TextCodePage = fixed->CodePage;
-    Header(fixed->Header);
-    Settings(*fixed);
+    TextCodePage = fixed.CodePage;
+    Header(fixed.Header);
+    Settings(fixed);
 }
 
-void JsonUserInfo(const UserInfoRecord *user) {
-    if (user == nullptr) {
+void UserInfo(const UserInfoRecord &user, bool read) {
+    if (!read) {
         JsonNull("userInfo");
         return;
     }
     JsonOpenObject("userInfo");
-    Text("UserName", user->UserName);
-    Text("CompanyName", user->CompanyName);
+    Text("UserName", user.UserName);
+    Text("CompanyName", user.CompanyName);
     JsonCloseObject();
 }
 
-void JsonBeginRecords(RecordList list) {
+void BeginList(RecordList list) {
     switch (list) {
     case RecordList::Fonts:
         JsonOpenArray("fonts");
@@ -231,7 +227,11 @@ void JsonBeginRecords(RecordList list) {
     }
 }
 
-void JsonFont(const BitFontRecord *font) {
+void EndList(RecordList) {
+    JsonCloseArray();
+}
+
+void Font(const BitFontRecord *font, std::int16_t) {
     if (font == nullptr) {
         JsonNull(nullptr);
         return;
@@ -244,7 +244,7 @@ void JsonFont(const BitFontRecord *font) {
     JsonCloseObject();
 }
 
-void JsonDevice(const OutputDevRecord *device) {
+void Device(const OutputDevRecord *device, std::int16_t) {
     if (device == nullptr) {
         JsonNull(nullptr);
         return;
@@ -256,7 +256,7 @@ void JsonDevice(const OutputDevRecord *device) {
     JsonCloseObject();
 }
 
-void JsonOtherApp(const OtherAppRecord *app) {
+void OtherApp(const OtherAppRecord *app, std::int16_t) {
     if (app == nullptr) {
         JsonNull(nullptr);
         return;
@@ -267,18 +267,50 @@ void JsonOtherApp(const OtherAppRecord *app) {
     JsonCloseObject();
 }
 
-void JsonEndRecords() {
-    JsonCloseArray();
+// After a failure that stops the walk: the document keeps its shape, with
+// nothing in it.
+void NothingRead() {
+    static const IniFixedPart none{};
+    FixedPart(none, false);
+    if (UserInfoWanted)
+        UserInfo(none.UserInfo, false);
+    const RecordList lists[] = {RecordList::Fonts, RecordList::Devices, RecordList::OtherApps};
+    for (RecordList list : lists) {
+        BeginList(list);
+        EndList(list);
+    }
 }
 
-void JsonFailure(IniCall call, std::int16_t index, std::int16_t result) {
-    if (FailureCount < JSON_FAILURES_MAX)
-        Failures[FailureCount++] = {call, index, result};
+void ExtractPathFailed(const char *programPath, std::int16_t result) {
+    FailedPath = programPath;
+    KeepFailure(IniCall::ExtractPath, NO_INDEX, result);
+    NothingRead();
 }
 
-void JsonExtractPathFailure(const char *path, std::int16_t result) {
-    FailedPath = path;
-    JsonFailure(IniCall::ExtractPath, NO_INDEX, result);
+void OpenFailed(IniCall call, std::int16_t result) {
+    KeepFailure(call, NO_INDEX, result);
+    NothingRead();
+}
+
+void Closed(std::int16_t result) {
+    if (result != INI_OK)
+        KeepFailure(IniCall::CloseIniFile, NO_INDEX, result);
+}
+
+} // namespace
+
+// WalkWriter's members in their order.
+const WalkWriter JSON_DOCUMENT = {ExtractPathFailed, OpenFailed, KeepFailure, FixedPart,
+                                  UserInfo,          BeginList,  Font,        Device,
+                                  OtherApp,          EndList,    Closed};
+
+void JsonBeginDocument(std::FILE *out, bool userInfoWanted) {
+    FailureCount = 0;
+    FailedPath = nullptr;
+    TextCodePage = FALLBACK_CODE_PAGE;
+    UserInfoWanted = userInfoWanted;
+    JsonWriterStart(out);
+    JsonOpenObject(nullptr);
 }
 
 void JsonBeginErrors() {

@@ -9,62 +9,34 @@
 // "errors" at the end. Records are only read; nothing here allocates,
 // pages or waits.
 //
-// A run calls, in this order: JsonBeginDocument; JsonFixedPart; JsonUserInfo
-// when the user section is wanted; for each of the three lists
-// JsonBeginRecords, one JsonFont, JsonDevice or JsonOtherApp per index and
-// JsonEndRecords; then JsonBeginErrors, JsonUnknownArgument for every such
-// argument, and JsonEndDocument. Failures are kept, with JsonFailure, as
-// the calls fail.
+// The document is the walk's second writer: JsonBeginDocument, the walk
+// into JSON_DOCUMENT, then JsonBeginErrors, JsonUnknownArgument for every
+// such argument, and JsonEndDocument. Failures are kept as the walk tells
+// of them and listed at the end.
 #pragma once
 
-#include "inilib.h"
+#include "installation_walk.h"
 
 #include <cstdint>
 #include <cstdio>
-
-// The calls whose failures the document lists.
-enum class IniCall : std::uint8_t {
-    ExtractPath,
-    OpenIniFile,
-    OpenOneIniFile,
-    ReadIniFileFixedLen,
-    ReadIniFont,
-    ReadIniDevice,
-    ReadIniOtherApp,
-    CloseIniFile,
-};
-
-enum class RecordList : std::uint8_t { Fonts, Devices, OtherApps };
-
-constexpr std::int16_t NO_INDEX = -1; // a call without an index
 
 // The most failures one run can have: the fixed part, every index of the
 // three lists and the close.
 constexpr std::int32_t JSON_FAILURES_MAX = 1 + 3 * 32767 + 1;
 
 // A new document on out (standard output for setview); no failures kept.
-void JsonBeginDocument(std::FILE *out);
+// With userInfoWanted the document has "userInfo", null when nothing is
+// read.
+void JsonBeginDocument(std::FILE *out, bool userInfoWanted);
 
 // "header" and "settings" from the fixed part, and the code page of the
-// texts from here on (its CodePage); both null, and texts in 437, when it
-// could not be read (nullptr).
-void JsonFixedPart(const IniFixedPart *fixed);
-// "userInfo"; null when the fixed part could not be read (nullptr).
-void JsonUserInfo(const UserInfoRecord *user);
-
-// "fonts", "devices" or "otherApps": an array with one entry per index,
-// null where the record could not be read (nullptr).
-void JsonBeginRecords(RecordList list);
-void JsonFont(const BitFontRecord *font);
-void JsonDevice(const OutputDevRecord *device);
-void JsonOtherApp(const OtherAppRecord *app);
-void JsonEndRecords();
-
-// Keeps a failing call for "errors", with its index (NO_INDEX for none).
-void JsonFailure(IniCall call, std::int16_t index, std::int16_t result);
-// Keeps ExtractPath's failure with the path it was given, which must stay
-// in place until JsonEndDocument.
-void JsonExtractPathFailure(const char *path, std::int16_t result);
+// texts from it on (its CodePage); both null, and texts in 437, when it
+// could not be read. "userInfo" likewise. "fonts", "devices" and
+// "otherApps": an array with one entry per index, null where the record
+// could not be read; all three empty, and the rest null, when the walk
+// read nothing. Every failure is kept for "errors" (ExtractPath's with the
+// path it was given, which must stay in place until JsonEndDocument).
+extern const WalkWriter JSON_DOCUMENT;
 
 // Opens "errors"; its first entries are the unknown arguments, in order.
 void JsonBeginErrors();

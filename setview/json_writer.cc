@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
 #include "json_writer.h"
 
+#include "dosenv_utf8.h"
+
 #include <cstring>
 
 namespace {
@@ -38,47 +40,6 @@ struct Pending {
     }
 };
 
-// The length of the UTF-8 sequence that starts s (left bytes there), and
-// its code point; 0 when the bytes are no such sequence (a stray
-// continuation byte, an overlong form, a surrogate, a cut sequence).
-std::size_t Utf8Sequence(const unsigned char *s, std::size_t left, unsigned *code_point) {
-    unsigned c = s[0];
-    std::size_t length;
-    unsigned value;
-    if (c < 0x80) {
-        *code_point = c;
-        return 1;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        value = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        value = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (length > left)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((s[i] & 0xC0) != 0x80)
-            return 0;
-        value = value << 6 | (s[i] & 0x3F);
-    }
-    if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
-        (length == 4 && (value < 0x10000 || value > 0x10FFFF)))
-        return 0;
-    *code_point = value;
-    return length;
-}
-
-bool IsControl(unsigned code_point) {
-    return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F);
-}
-
 // The text as the body of a JSON string, between its quotes.
 bool PutEscaped(const char *text, std::size_t length) {
     static const char HEX[] = "0123456789abcdef";
@@ -87,13 +48,13 @@ bool PutEscaped(const char *text, std::size_t length) {
     bool replaced = false;
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
     for (std::size_t i = 0; i < length;) {
-        unsigned code_point = 0;
-        std::size_t n = Utf8Sequence(bytes + i, length - i, &code_point);
+        char32_t code_point = 0;
+        std::size_t n = dosenv_utf8_sequence(bytes + i, length - i, &code_point);
         if (n == 0) {
             out.Add(REPLACEMENT, sizeof REPLACEMENT - 1);
             replaced = true;
             i += 1;
-        } else if (IsControl(code_point)) {
+        } else if (dosenv_is_control_character(code_point)) {
             const char escape[] = {
                 '\\', 'u', '0', '0', HEX[code_point >> 4], HEX[code_point & 0xF]};
             out.Add(escape, sizeof escape);

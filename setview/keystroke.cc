@@ -18,14 +18,18 @@ void ReadOneByte() {
 
 } // namespace
 
-void WaitForKeystroke() {
+Keystroke WaitForKeystroke() {
     if (!isatty(STDIN_FILENO) ||
         (dosenv_tty_input() < 0 && !dosenv_tty_take(STDIN_FILENO, -1, false))) {
         ReadOneByte();
-        return;
+        return Keystroke::NextPage;
     }
     dosenv_tty_enter_mode();
-    if (dosenv_key_read_keystroke())
-        dosenv_key_drop_until_quiet(DOSENV_QUIET_MS);
+    DosenvInputEvent key{};
+    bool read = dosenv_key_read_keystroke(&key);
+    if (read)
+        dosenv_key_drop_after_wait();
     dosenv_tty_leave_mode();
+    bool stop = read && key.kind == DOSENV_EVENT_KEY && (key.key == 'q' || key.key == 'Q');
+    return stop ? Keystroke::Stop : Keystroke::NextPage;
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: ISC
 #include "open_reason.h"
 
+#include "dosenv_files.h"
 #include "dosenv_reason.h"
 #include "inilib.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -38,14 +40,21 @@ bool Missing(const IniAttempt &attempt) {
            attempt.result != INI_READ_FAILED && attempt.error == ENOENT;
 }
 
+// A name or path past the library's 65 characters: which, and how long.
+void AddTooLong(const char *name, const char *what, std::size_t length) {
+    dosenv_reason_add_name(name);
+    dosenv_reason_add(": the ");
+    dosenv_reason_add(what);
+    dosenv_reason_add(" is ");
+    dosenv_reason_add_number(static_cast<long>(length));
+    dosenv_reason_add(" characters long, and setview takes at most ");
+    dosenv_reason_add_number(INI_NAME_MAX);
+}
+
 // What is wrong with a file the finder did find (or could not name).
-void AddProblem(const IniAttempt &attempt, const char *fileName, const char *kind,
-                const char *directory) {
-    if (attempt.name[0] == '\0') {
-        dosenv_reason_add(fileName);
-        dosenv_reason_add(" in ");
-        AddDirectory(directory);
-        dosenv_reason_add(": the name would pass 65 characters");
+void AddProblem(const IniAttempt &attempt, const char *kind) {
+    if (attempt.longNameLength > 0) {
+        AddTooLong(attempt.longName, "name", attempt.longNameLength);
         return;
     }
     dosenv_reason_add_name(attempt.name);
@@ -61,8 +70,8 @@ void AddProblem(const IniAttempt &attempt, const char *fileName, const char *kin
 }
 
 // Where the user's file was looked for: the current directory, then along
-// BRUSER.
-void AddUserSearch() {
+// BRUSER, and the file passed over there for the length of its name.
+void AddUserSearch(const IniAttempt &user) {
     dosenv_reason_add("no BRUSER.INI in the current directory ");
     char current[PATH_MAX];
     if (getcwd(current, sizeof current) != nullptr) {
@@ -79,6 +88,62 @@ void AddUserSearch() {
         dosenv_reason_add_name(list);
         dosenv_reason_add(")");
     }
+    if (user.longNameLength > 0) {
+        dosenv_reason_add("; ");
+        AddTooLong(user.longName, "name", user.longNameLength);
+    }
+}
+
+// The installation's files that lie in the program directory but were
+// passed over for the length of their names, which sent the lookup to the
+// configuration directory. The program directory ends in its separator (or
+// is empty), so each name is the directory and the file name.
+void AddPassedOver(const char *programDirectory) {
+    const char *const fileNames[] = {"BRNET.INI", "BRSINGLE.INI"};
+    for (const char *fileName : fileNames) {
+        char name[INI_LONG_NAME_SIZE];
+        int length = std::snprintf(name, sizeof name, "%s%s", programDirectory, fileName);
+        if (length > INI_NAME_MAX && static_cast<std::size_t>(length) < sizeof name &&
+            dosenv_file_exists(name)) {
+            dosenv_reason_add("; ");
+            AddTooLong(name, "name", static_cast<std::size_t>(length));
+        }
+    }
+}
+
+// What became of each file of the installation that was looked for.
+void AddEachFile(const IniOpenAttempts &tried, const char *programDirectory,
+                 const char *configDirectory) {
+    const IniAttempt &network = tried.network;
+    const IniAttempt &user = tried.user;
+    const IniAttempt &single = tried.single;
+    if (Missing(network)) {
+        dosenv_reason_add("no BRNET.INI in ");
+        AddDirectories(programDirectory, configDirectory);
+    } else if (network.result != INI_OK) {
+        AddProblem(network, "a network file");
+    } else {
+        dosenv_reason_add_name(network.name);
+        if (user.result == INI_OK) {
+            // Both opened: only their fonts can have kept them apart.
+            dosenv_reason_add(" and ");
+            dosenv_reason_add_name(user.name);
+            dosenv_reason_add(": more than 50 fonts to merge");
+        } else {
+            dosenv_reason_add(" but ");
+            if (Missing(user))
+                AddUserSearch(user);
+            else
+                AddProblem(user, "a network user's file");
+        }
+    }
+    dosenv_reason_add("; ");
+    if (Missing(single)) {
+        dosenv_reason_add("no BRSINGLE.INI in ");
+        AddDirectories(programDirectory, configDirectory);
+    } else {
+        AddProblem(single, "a single-user file");
+    }
 }
 
 } // namespace
@@ -87,11 +152,7 @@ void TellPathTooLong(const char *path) {
     if (!dosenv_reason_wanted())
         return;
     dosenv_reason_begin(PROGRAM);
-    dosenv_reason_add_name(path);
-    dosenv_reason_add(": the path is ");
-    dosenv_reason_add_number(static_cast<long>(std::strlen(path)));
-    dosenv_reason_add(" characters long, and setview takes at most ");
-    dosenv_reason_add_number(INI_NAME_MAX);
+    AddTooLong(path, "path", std::strlen(path));
     dosenv_reason_add("; start it through a shorter path or a link to it");
     dosenv_reason_tell(true);
 }
@@ -105,52 +166,24 @@ void TellFileNotOpened(const char *name, std::int16_t result) {
     if (result == INI_READ_FAILED)
         dosenv_reason_add("its 56-byte header cannot be read");
     else
-        dosenv_reason_add_error(IniLibrary.oneFileError);
+        dosenv_reason_add_error(GetIniOpenAttempts().oneFileError);
     dosenv_reason_tell(true);
 }
 
 void TellNoInstallation(const char *programDirectory, const char *configDirectory) {
     if (!dosenv_reason_wanted())
         return;
-    const IniAttempt &network = IniLibrary.networkAttempt;
-    const IniAttempt &user = IniLibrary.userAttempt;
-    const IniAttempt &single = IniLibrary.singleAttempt;
-    const char *used = IniLibrary.programDirectory;
+    const IniOpenAttempts tried = GetIniOpenAttempts();
 
     dosenv_reason_begin(PROGRAM);
     dosenv_reason_add("no installation: ");
-    if (Missing(network) && Missing(single)) {
+    if (Missing(tried.network) && Missing(tried.single)) {
         dosenv_reason_add("neither BRNET.INI nor BRSINGLE.INI in ");
         AddDirectories(programDirectory, configDirectory);
-        dosenv_reason_tell(true);
-        return;
-    }
-    if (Missing(network)) {
-        dosenv_reason_add("no BRNET.INI in ");
-        AddDirectories(programDirectory, configDirectory);
-    } else if (network.result != INI_OK) {
-        AddProblem(network, "BRNET.INI", "a network file", used);
     } else {
-        dosenv_reason_add_name(network.name);
-        if (user.result == INI_OK) {
-            // Both opened: only their fonts can have kept them apart.
-            dosenv_reason_add(" and ");
-            dosenv_reason_add_name(user.name);
-            dosenv_reason_add(": more than 50 fonts to merge");
-        } else {
-            dosenv_reason_add(" but ");
-            if (Missing(user))
-                AddUserSearch();
-            else
-                AddProblem(user, "BRUSER.INI", "a network user's file", nullptr);
-        }
+        AddEachFile(tried, programDirectory, configDirectory);
     }
-    dosenv_reason_add("; ");
-    if (Missing(single)) {
-        dosenv_reason_add("no BRSINGLE.INI in ");
-        AddDirectories(programDirectory, configDirectory);
-    } else {
-        AddProblem(single, "BRSINGLE.INI", "a single-user file", used);
-    }
+    if (configDirectory != nullptr && std::strcmp(configDirectory, programDirectory) != 0)
+        AddPassedOver(programDirectory);
     dosenv_reason_tell(true);
 }

@@ -1,41 +1,130 @@
 // SPDX-License-Identifier: ISC
 #include "paged_printf.h"
 
+#include "dosenv_output.h"
+#include "dosenv_screen_rows.h"
 #include "keystroke.h"
+#include "wait_prompt.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <unistd.h>
 
 std::int16_t MessageCount = 0;
-int PrintFailure = 0;
 
 namespace {
 
-// Notes why standard output failed, the first time it does, while errno
-// still holds the cause.
-void NotePrintFailure() {
-    if (PrintFailure == 0 && std::ferror(stdout))
-        PrintFailure = errno;
+// Far more than the longest message setview forms; a longer one (an
+// unknown argument of any length) is written all the same and counted as
+// filling the screen.
+constexpr std::size_t MESSAGE_SIZE = 8192;
+char Message[MESSAGE_SIZE]; // the message being written, at a terminal
+
+bool Looked = false;        // whether standard output is a terminal is known
+bool AtTerminal = false;    // it is: the page's rows are counted
+bool ReportStopped = false; // the reader typed q: nothing more is written
+DosenvScreenRows PageRows;  // the current page as the terminal shows it
+
+bool OutputIsTerminal() {
+    if (!Looked) {
+        Looked = true;
+        AtTerminal = isatty(STDOUT_FILENO) == 1;
+        if (AtTerminal)
+            dosenv_screen_rows_start(&PageRows, dosenv_screen_size(STDOUT_FILENO), 0);
+    }
+    return AtTerminal;
+}
+
+// Whether the message, and the prompt below it when there is one, would
+// leave every row of the page with text on the screen.
+bool FitsOnThePage(const char *message) {
+    DosenvScreenRows after = PageRows;
+    dosenv_screen_rows_add_text(&after, message);
+    if (WaitPromptAvailable())
+        dosenv_screen_rows_add_text(&after, "\n-");
+    return dosenv_screen_rows_fit(&after);
+}
+
+// The wait at the end of a page, before next (the next page's first
+// message) is written; false when the reader stopped the report. The next
+// page starts at the cursor, on a screen of the size it has now.
+bool WaitAtThePageEnd(const char *next) {
+    std::fflush(stdout);
+    dosenv_output_note();
+    bool prompt = WaitPromptAvailable();
+    if (prompt)
+        ShowWaitPrompt(PageRows.size.columns);
+    bool stop = WaitForKeystroke() == Keystroke::Stop;
+    int column = PageRows.column;
+    DosenvScreenSize size = dosenv_screen_size(STDOUT_FILENO);
+    if (prompt) {
+        EraseWaitPrompt();
+        // Back to where the report left the cursor. A row that the report
+        // filled exactly leaves the cursor past its end, which no move can
+        // give back: a message that does not start a row of its own starts
+        // on the erased row instead, where it would have wrapped to.
+        if (stop || (column >= PageRows.size.columns && next[0] != '\n')) {
+            column = 0;
+        } else {
+            int last =
+                (size.columns < PageRows.size.columns ? size.columns : PageRows.size.columns) - 1;
+            ReturnAboveWaitPrompt(column < last ? column : last);
+        }
+    }
+    dosenv_screen_rows_start(&PageRows, size, column);
+    return !stop;
 }
 
 } // namespace
 
 int PagedPrintf(const char *format, ...) {
+    if (ReportStopped)
+        return 0;
     ++MessageCount;
-    if (MessageCount == 24) {
-        // The page so far must be on the screen while the program waits.
-        std::fflush(stdout);
-        NotePrintFailure();
-        if (isatty(STDOUT_FILENO))
-            WaitForKeystroke();
-        MessageCount = 0;
-    }
     va_list values;
     va_start(values, format);
-    int written = std::vprintf(format, values);
+    int written = 0;
+    if (!OutputIsTerminal()) {
+        if (MessageCount == 24) {
+            // Nobody sees the page: no wait, only the count begins again.
+            std::fflush(stdout);
+            dosenv_output_note();
+            MessageCount = 0;
+        }
+        written = std::vprintf(format, values);
+    } else {
+        va_list again;
+        va_copy(again, values);
+        int length = std::vsnprintf(Message, sizeof Message, format, values);
+        bool whole = length >= 0 && static_cast<std::size_t>(length) < sizeof Message;
+        bool fits = whole && FitsOnThePage(Message);
+        if (MessageCount == 24 || (!fits && dosenv_screen_rows_have_text(&PageRows))) {
+            MessageCount = 0;
+            if (!WaitAtThePageEnd(whole ? Message : "")) {
+                ReportStopped = true;
+                va_end(again);
+                va_end(values);
+                return 0;
+            }
+        }
+        if (whole) {
+            written =
+                static_cast<int>(std::fwrite(Message, 1, static_cast<std::size_t>(length), stdout));
+            dosenv_screen_rows_add(&PageRows, Message, static_cast<std::size_t>(length));
+        } else {
+            written = std::vprintf(format, again);
+            dosenv_screen_rows_add_screenful(&PageRows);
+        }
+        va_end(again);
+    }
     va_end(values);
-    NotePrintFailure();
+    dosenv_output_note();
     return written;
+}
+
+void EndPagedReport() {
+    if (OutputIsTerminal() && PageRows.column > 0) {
+        std::fputs("\n", stdout);
+        dosenv_output_note();
+    }
 }

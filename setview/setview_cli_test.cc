@@ -4,7 +4,10 @@
 // network installation merged with the user's file found along BRUSER, one
 // named file of each kind, the options, the failures, and the coded fields.
 #include "test/installation_fixture.h"
+#include "test/usage_text.h"
+#include "testkit/help_text.h"
 #include "testkit/ini/ini_fixture.h"
+#include "testkit/ini/installations.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -30,26 +33,13 @@ std::string messages(const std::vector<std::string> &lines) {
     return out;
 }
 
-const std::vector<std::string> usage = {
-    "  Quillfen INI File Display Utility for Brimstar LAN",
-    "",
-    "  Usage: SETVIEW [ <INIFile> ]",
-    "",
-    "     where <INIFile> is the filename of a specific .INI file.",
-    ""};
+const std::vector<std::string> &usage = setview_test::USAGE;
 
 using Setview = setview_test::Installation;
 
 Description single_user() {
-    Description d = testkit::ini::describe(Kind::SingleUser);
+    Description d = testkit::ini::with_records(Kind::SingleUser);
     d.file_stamp = "Single 1.0";
-    d.user_name = "Bruno Keller";
-    d.company_name = "Keller & Sohn";
-    d.speed_keys[0] = 15104;
-    d.speed_keys[27] = -2;
-    d.fonts = {{1001, "Dutch Roman", "DUTCH", 0}, {65535, "Swiss Sans", "SWISS", 2}};
-    d.devices = {{"HPLJ2.DRV", "HP LaserJet II", 384}};
-    d.other_apps = {{"LOTUS", "C:\\123\\123.EXE"}};
     return d;
 }
 
@@ -61,7 +51,7 @@ TEST_F(Setview, SingleUserInstallation) {
                              "   InstallType:       Single-user",
                              "   INIFileType:       UserINI",
                              "   nFonts:            2",
-                             "   nDevices:          1",
+                             "   nDevices:          2",
                              "   nOtherApps:        1",
                              "   LANType:           NONE",
                              "   DosVersion:        3.30",
@@ -120,6 +110,9 @@ TEST_F(Setview, SingleUserInstallation) {
                              " 1 OUTPUTDEV DeviceFileName: HPLJ2.DRV",
                              "             DeviceName:     HP LaserJet II",
                              "             MemoryNeeded:   384",
+                             " 2 OUTPUTDEV DeviceFileName: EPSON.DRV",
+                             "             DeviceName:     Epson FX-80",
+                             "             MemoryNeeded:   65535",
                              " 1 OTHERAPP  Name: LOTUS",
                              "             Path: C:\\123\\123.EXE",
                              "CloseIniFile() -> 0."})
@@ -130,61 +123,11 @@ TEST_F(Setview, SingleUserInstallation) {
 }
 
 // A network installation: the user's file and the network file, every field
-// of the two different where the merge chooses between them.
-Description network_file() {
-    Description d = testkit::ini::describe(Kind::Network);
-    d.file_stamp = "Network 2.0";
-    d.lan_type = 6;
-    d.dos_major = 5;
-    d.dos_minor = 0;
-    d.control_z = 0x9A;
-    d.code_page = 850;
-    d.language = 5;
-    d.speed_keys[0] = 1;
-    d.speed_keys[27] = 2;
-    d.dirs = {"N:\\DATA", "N:\\FONTS", "N:\\MYFONTS", "N:\\BITSTRM", "N:\\CACHE",
-              "N:\\BR",   "N:\\GALL",  "N:\\SHOWS",   "N:\\DICT",    "N:\\MYDICT",
-              "N:\\MAIL", "N:\\SAMP",  "N:\\LAYOUTS", "N:\\PAL",     "N:\\ACCESS"};
-    d.user_name = "Network Default";
-    d.screen_driver = "NETVGA.DRV";
-    d.fonts = {
-        {20, "Net Twenty", "N20", 0}, {40, "Net Forty", "N40", 0}, {50, "Net Fifty", "N50", 0}};
-    d.devices = {{"N0.DRV", "Net printer 0", 100}, {"N1.DRV", "Net printer 1", 101}};
-    d.other_apps = {{"NETAPP", "N:\\APP.EXE"}};
-    return d;
-}
-
-Description users_file() {
-    Description d = testkit::ini::describe(Kind::NetworkUser);
-    d.file_stamp = "Alice's own";
-    d.lan_type = 1;
-    d.code_page = 437;
-    d.use_ems = 7;
-    d.thousands_separator = 3;
-    d.monetary_symbol = "EUR";
-    d.dirs = {"U:\\DATA", "U:\\FONTS", "U:\\MYFONTS", "U:\\BITSTRM", "U:\\CACHE",
-              "U:\\BR",   "U:\\GALL",  "U:\\SHOWS",   "U:\\DICT",    "U:\\MYDICT",
-              "U:\\MAIL", "U:\\SAMP",  "U:\\LAYOUTS", "U:\\PAL",     "U:\\ACCESS"};
-    d.standard_dictionary = {"BRITISH.DIC", 5};
-    d.custom_dictionary = {"ALICE.DIC", 11};
-    d.hint_box = 0;
-    d.starting_window = 9;
-    d.user_name = "Alice Marsh";
-    d.company_name = "Harbour Design";
-    d.screen_driver = "SVGA.DRV";
-    d.screen_driver_name = "Super VGA";
-    d.gin_driver = 2;
-    d.input_device_name = "Tablet";
-    d.input_device_number = 3;
-    d.fonts = {{10, "Her Own", "OWN", 1}, {20, "Her Twenty", "U20", 0}, {30, "Dropped", "U30", 0}};
-    d.devices = {{"U0.DRV", "Her printer", 7}};
-    d.other_apps = {{"PAINT", "C:\\PAINT.EXE"}, {"WRITE", "C:\\WRITE.EXE"}};
-    return d;
-}
-
+// of the two different.
 TEST_F(Setview, NetworkInstallationMergesTheUsersFileFoundAlongBruser) {
-    put("inst/BRNET.INI", network_file());
-    put("users/alice/BRUSER.INI", users_file());
+    const testkit::ini::NetworkPair pair = testkit::ini::network_pair();
+    put("inst/BRNET.INI", pair.network);
+    put("users/alice/BRUSER.INI", pair.user);
     dir.mkdir("users/bob");
     auto r =
         run({"-info"},
@@ -202,16 +145,16 @@ TEST_F(Setview, NetworkInstallationMergesTheUsersFileFoundAlongBruser) {
                                "   Language:          5 (undefined)",
                                "   UseEMS:            Yes",
                                "   SpeedKeys (excerpt):       ",
-                               "      NextPtSpeedKey: 1",
-                               "      TimingSpeedKey: 2",
+                               "      NextPtSpeedKey: 200",
+                               "      TimingSpeedKey: 227",
                                "   MoneyInfo",
-                               "      DecimalSeparator:    period",
+                               "      DecimalSeparator:    comma",
                                "      ThousandsSeparator:  none",
-                               "      LeadingZeroes:       yes",
-                               "      NegativeParenthesis: no",
+                               "      LeadingZeroes:       no",
+                               "      NegativeParenthesis: yes",
                                "      MonetarySymbol:      EUR",
-                               "      SymbolPlacement:     before",
-                               "      MoneyDecimalPlaces:  2",
+                               "      SymbolPlacement:     after",
+                               "      MoneyDecimalPlaces:  3",
                                "   DirInfo:       ",
                                "      Data:               U:\\DATA",
                                "      Font[0]:            N:\\FONTS",
@@ -420,6 +363,10 @@ struct FailureCase {
 class Failures : public Setview, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(Failures, MessageAndExitStatus) {
+    // With no installation beside it, setview looks in the configuration
+    // directory, which must hold none.
+    if (std::string(GetParam().name) == "no_installation")
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     GetParam().prepare(dir);
     auto r = run(GetParam().args);
     std::vector<std::string> lines = lines_of(r.out);
@@ -708,6 +655,24 @@ TEST_F(Setview, BundledSampleInstallation) {
                      {.cwd = dir.path()});
     EXPECT_EQ(line_starting(r.out, "   INIFileType:"), "   INIFileType:       NetINI");
     EXPECT_EQ(r.exit_code, 0);
+}
+
+// --help alone shows the usage: the synopsis, a line for each operand and
+// option, and where the manual page is; anywhere else it is an unknown
+// argument, as it always was.
+TEST_F(Setview, HelpAloneShowsTheUsage) {
+    auto r = run({"--help"});
+    EXPECT_TRUE(r.out.starts_with("Usage: setview [INIFILE] [-info] [-json]\n")) << r.out;
+    EXPECT_EQ(testkit::help_items(r.out),
+              (std::vector<std::string>{"INIFILE", "-info", "-json", "--version", "--help"}))
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line("setview"))) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+
+    r = run({"nope.ini", "--help"});
+    EXPECT_EQ(r.out, messages({unknown + "--help", open_failed + "-6."}));
+    EXPECT_EQ(r.exit_code, 255);
 }
 
 // --version alone names the build; anywhere else it is an unknown argument,

@@ -9,6 +9,7 @@
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/tty/hostile_names.h"
 #include "testkit/tty/pty_run.h"
 #include "testkit/tty/tmux_terminal.h"
 #include "testkit/tty/xterm_terminal.h"
@@ -83,14 +84,14 @@ TEST_F(TextFields, Utf8TerminalShowsTheFilesCodePage) {
     testkit::TmuxTerminal t({program, "f.ini", "-info"}, terminal_options());
     // The pages break where they always do: the 24th message waits.
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << t.screen();
     EXPECT_TRUE(shows(t, "\n   FileStamp:         Paramètres été\n")) << t.screen();
     EXPECT_TRUE(shows(t, "\n      MonetarySymbol:      ¥\n")) << t.screen();
 
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "StartingWindow")) << t.screen();
     for (const char *line :
          {"\n      Data:               C:\\BR\\DONNÉES\n",
@@ -116,12 +117,12 @@ TEST_F(TextFields, CodePageThatIconvDoesNotKnowReadsAs437) {
     testkit::ini::write(dir.at("f.ini"), accented(999));
     testkit::TmuxTerminal t({program, "f.ini", "-info"}, terminal_options());
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.3);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(shows(t, "\n   CodePage:          999\n")) << t.screen();
     EXPECT_TRUE(shows(t, "\n      MonetarySymbol:      ╛\n")) << t.screen();
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.3);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_TRUE(shows(t, "\n      UserName:           S¢ren ¥stergaard\n")) << t.screen();
@@ -151,7 +152,8 @@ TEST_F(TextFields, TerminalInTheCLocaleGetsTheBytesButThoseOfC1Controls) {
         if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F)
             c = '?';
     EXPECT_NE(expected, piped.out);
-    EXPECT_EQ(shown.out, expected);
+    // At a terminal the report ends its last row, for the shell's prompt.
+    EXPECT_EQ(shown.out, expected + "\n");
 }
 
 TEST_F(TextFields, Utf8TerminalGetsOnlyTheFieldsConverted) {
@@ -163,7 +165,8 @@ TEST_F(TextFields, Utf8TerminalGetsOnlyTheFieldsConverted) {
         auto shown =
             testkit::run_on_terminal(program, {"f.ini", "-info"}, run_options(utf8_locale));
         EXPECT_EQ(shown.exit_code, 0);
-        EXPECT_EQ(shown.out, testkit::high_bytes_in_utf8(piped.out, code_page))
+        // At a terminal the report ends its last row, for the shell's prompt.
+        EXPECT_EQ(shown.out, testkit::high_bytes_in_utf8(piped.out, code_page) + "\n")
             << "code page " << code_page;
         EXPECT_NE(shown.out, piped.out);
     }
@@ -247,7 +250,7 @@ TEST_P(HostileFields, AreShownNeverObeyed) {
     // The status report would have been answered into the input and taken
     // for the key that ends the wait.
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << "the wait did not hold\n" << t.screen();
     EXPECT_TRUE(shows(t, field("   FileStamp:         ", d.file_stamp))) << t.screen();
     EXPECT_TRUE(shows(t, field("      MonetarySymbol:      ", d.monetary_symbol))) << t.screen();
@@ -255,7 +258,7 @@ TEST_P(HostileFields, AreShownNeverObeyed) {
 
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(shows(t, field("      Data:               ", d.dirs[0]))) << t.screen();
     expect_unchanged("page 2");
 
@@ -291,8 +294,8 @@ TEST_F(TextFields, HostileFieldsByteForByte) {
                                               run_options(utf8 ? utf8_locale : c_locale));
         EXPECT_EQ(shown.exit_code, 0);
         // Every control byte of the report lies in a field, but the report's
-        // own line starts.
-        EXPECT_EQ(shown.out, shown_at(utf8, piped.out)) << (utf8 ? "UTF-8" : "C");
+        // own line starts; at a terminal the report ends its last row too.
+        EXPECT_EQ(shown.out, shown_at(utf8, piped.out) + "\n") << (utf8 ? "UTF-8" : "C");
     }
 }
 
@@ -312,6 +315,48 @@ TEST_F(TextFields, XtermNeitherAnswersNorTakesATitle) {
     EXPECT_EQ(title.find("OWNED"), std::string::npos) << title;
     EXPECT_EQ(title.find("FONT"), std::string::npos) << title;
     EXPECT_EQ(t.settings_after(), t.settings_before());
+}
+
+// What a UTF-8 terminal receives is text it can show: a byte that the
+// file's code page leaves without a character (alone, no UTF-8, which a
+// terminal shows as it likes) and a bidirectional mark (which would reorder
+// the text after it) each show as one "?", between characters that convert
+// as ever. A pipe gets the bytes. One line of each, in tmux and xterm too.
+struct UnshowableCase {
+    std::int16_t code_page;
+    std::string field; // between "A" and "B"
+    std::string shown;
+};
+
+TEST_F(TextFields, UndefinedBytesAndBidirectionalMarksShowAsQuestionMarks) {
+    const UnshowableCase cases[] = {
+        {932, "\xFD\xFE\xFF\x82\xA0", "???あ"},
+        {1255, "\xCA\xD9\xDA\xDB\xDC\xDD\xDE\xDF\xE0", "????????א"},
+        {1255, "\xE0\xFD\xE1\xFE", "א?ב?"}, // LRM and RLM
+        {874, "\xDB\xDC\xDD\xDE\xA1", "????ก"},
+        {864, "\xA6\xA7\xFF", "???"},
+    };
+    std::string script;
+    std::vector<std::string> lines;
+    int n = 0;
+    for (const auto &c : cases) {
+        std::string file = "f" + std::to_string(n++) + ".ini";
+        Description d = testkit::ini::describe(Kind::SingleUser);
+        d.code_page = c.code_page;
+        d.user_name = "A" + c.field + "B";
+        testkit::ini::write(dir.at(file), d);
+        const std::string label = "\n      UserName:           ";
+        auto piped = testkit::run(program, {file, "-info"}, run_options(utf8_locale));
+        EXPECT_NE(piped.out.find(label + "A" + c.field + "B\n"), std::string::npos) << c.code_page;
+        auto shown = testkit::run_on_terminal(program, {file, "-info"}, run_options(utf8_locale));
+        EXPECT_NE(shown.out.find(label + "A" + c.shown + "B\n"), std::string::npos)
+            << c.code_page << "\n"
+            << shown.out;
+        script += testkit::command_in(dir.path(), program, {file, "-info"});
+        script.insert(script.size() - 1, " < /dev/null");
+        lines.push_back("UserName:           A" + c.shown + "B");
+    }
+    EXPECT_EQ(testkit::real_terminals_driven(script, lines, dir.path()), "");
 }
 
 } // namespace

@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: ISC
 // Where setview finds an installation when none lies beside it: the system
-// configuration directory, which then serves the whole run. Each case runs
-// setview in a private mount namespace with a scratch folder on the build's
-// configuration directory, so the machine's own is never touched.
-#include "brtools_config_dir.h"
+// configuration directory, which then serves the whole run.
+#include "testkit/config_dir_fixture.h"
 #include "testkit/ini/ini_fixture.h"
-#include "testkit/private_mount.h"
-#include "testkit/process.h"
-#include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +15,9 @@ using testkit::ini::Kind;
 
 const std::string open_failed = "OpenIniFile() / OpenOneIniFile() -> ";
 
-// setview is linked into "inst/"; "conf/" goes on the configuration
-// directory; the run's current directory is "work/".
-class ConfigDirectory : public testing::Test {
+class ConfigDirectory : public testkit::ConfigDirTest {
   protected:
-    void SetUp() override {
-        std::string why = testkit::why_no_private_mounts(BRTOOLS_CONFIG_DIR);
-        if (!why.empty())
-            GTEST_SKIP() << why;
-        dir.mkdir("inst");
-        dir.mkdir("work");
-        dir.mkdir("conf");
-        dir.mkdir("overlay");
-        program = dir.at("inst/setview");
-        ASSERT_EQ(symlink(SETVIEW_EXE, program.c_str()), 0);
-    }
+    ConfigDirectory() : ConfigDirTest(SETVIEW_EXE, "setview") {}
     // A file of the kind whose one device is named after where it lies, so
     // that the report shows which files were read.
     void put(const std::string &path, Kind kind) {
@@ -43,15 +26,8 @@ class ConfigDirectory : public testing::Test {
         testkit::ini::write(dir.at(path), d);
     }
     testkit::RunResult run(const std::vector<std::string> &args, const std::string &argv0 = "") {
-        std::vector<std::string> argv{program};
-        argv.insert(argv.end(), args.begin(), args.end());
-        auto command = testkit::with_folder_on(BRTOOLS_CONFIG_DIR, dir.at("conf"),
-                                               dir.at("overlay"), argv, argv0);
-        return testkit::run(command[0], {command.begin() + 1, command.end()},
-                            {.cwd = dir.at("work"), .env_unset = {"BRUSER"}});
+        return ConfigDirTest::run(args, argv0, {.env_unset = {"BRUSER"}});
     }
-    testkit::ScratchDir dir;
-    std::string program;
 };
 
 // The devices a report shows, in its order.

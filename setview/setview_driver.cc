@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: ISC
 #include "setview_driver.h"
 
-#include "brtools_config_dir.h"
-#include "codepage_text.h"
 #include "dosenv_case_blind.h"
 #include "dosenv_descriptors.h"
+#include "dosenv_options.h"
+#include "dosenv_output.h"
+#include "dosenv_shown_name.h"
 #include "inilib.h"
+#include "installation_walk.h"
 #include "json_report.h"
-#include "open_reason.h"
 #include "paged_printf.h"
+#include "paged_report.h"
 #include "program_path.h"
-#include "settings_report.h"
 
-#include "brtools_version.h"
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -24,15 +21,6 @@ const char *IniFileArgument = nullptr; // the file named on the command line, th
 bool UserInfoWanted = false;           // -info was given
 bool JsonWanted = false;               // -json was given: a JSON document instead of the report
 std::int16_t ReadMode = Merged;        // OneFile once a file is named
-
-char ProgramDirectory[INI_NAME_SIZE]; // the library keeps a reference to it
-char ConfigDirectory[INI_NAME_SIZE];  // the system configuration directory, with its "/"
-bool InConfigDirectory = false;       // the installation is looked for there, not beside us
-IniFixedPart FixedPart;               // left as it is (zero) when it cannot be read
-BitFontRecord Font;
-OutputDevRecord Device;
-OtherAppRecord OtherApp;
-bool OutputClosedAtStart = false; // standard output was closed: the report went nowhere
 
 // What an argument is to ParseArgs.
 enum class Argument { FileName, Info, Json, Ignored, Unknown };
@@ -48,45 +36,25 @@ Argument KindOf(const char *argument) {
     return Argument::Unknown;
 }
 
+// What `setview --help` prints before the line that says where the manual
+// page is. The usage text of a run without arguments is the product's own
+// (ShowUsage).
+const char HELP[] = "Usage: setview [INIFILE] [-info] [-json]\n"
+                    "       setview --version\n"
+                    "       setview --help\n"
+                    "Print the configuration files of a Brimstar installation as a paged report.\n"
+                    "\n"
+                    "  INIFILE    show this one .INI file alone; without it, the installation\n"
+                    "             beside the program, or in the configuration directory\n"
+                    "  -info      add the user section: the user's name and company\n"
+                    "  -json      write one JSON document in place of the report\n"
+                    "  --version  show the version and end\n"
+                    "  --help     show this text and end\n";
+
 // The run's exit status, once the report has reached standard output: a
 // report that could not be written is a failure too.
 int Finish(int status) {
-    if (std::fflush(stdout) != 0 && PrintFailure == 0)
-        PrintFailure = errno;
-    if (OutputClosedAtStart)
-        PrintFailure = EBADF;
-    if (PrintFailure != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "setview: cannot write the report: %s\n",
-                     std::strerror(PrintFailure != 0 ? PrintFailure : EIO));
-        return -1;
-    }
-    return status;
-}
-
-// Tells the library where the installation's files are: beside the program,
-// or, when neither BRNET.INI nor BRSINGLE.INI is there, in the system
-// configuration directory, which then takes the program directory's place
-// for the whole run, so that an installation is never made of files from
-// both places. A named file is opened as it is named.
-void SetInstallationDirectory() {
-    SetIniDirectory(ProgramDirectory);
-    if (IniFileArgument != nullptr || IniInstallationIn(ProgramDirectory))
-        return;
-    int n = std::snprintf(ConfigDirectory, sizeof ConfigDirectory, "%s/", BRTOOLS_CONFIG_DIR);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof ConfigDirectory) {
-        ConfigDirectory[0] = '\0';
-        return;
-    }
-    SetIniDirectory(ConfigDirectory);
-    InConfigDirectory = true;
-}
-
-// Why the open failed, told at a terminal.
-void TellOpenFailure(std::int16_t result) {
-    if (IniFileArgument != nullptr)
-        TellFileNotOpened(IniFileArgument, result);
-    else
-        TellNoInstallation(ProgramDirectory, InConfigDirectory ? ConfigDirectory : nullptr);
+    return dosenv_output_finish("setview") ? status : -1;
 }
 
 } // namespace
@@ -120,7 +88,8 @@ int ParseArgs(int argc, char **argv) {
             break;
         case Argument::Unknown:
             if (!JsonWanted)
-                PagedPrintf("\nERROR: Unknown command line argument: %s", argument);
+                PagedPrintf("\nERROR: Unknown command line argument: %s",
+                            dosenv_shown_name(argument, stdout));
             break;
         case Argument::Json:
         case Argument::Ignored:
@@ -132,93 +101,19 @@ int ParseArgs(int argc, char **argv) {
 
 namespace {
 
-// The records of an open installation or file into the document, read as
-// the report reads them; CloseIniFile's result.
-std::int16_t ReadIntoJson() {
-    std::int16_t result = ReadIniFileFixedLen(&FixedPart);
-    if (result != 0)
-        JsonFailure(IniCall::ReadIniFileFixedLen, NO_INDEX, result);
-    const bool read = result == 0;
-    JsonFixedPart(read ? &FixedPart : nullptr);
-    if (UserInfoWanted)
-        JsonUserInfo(read ? &FixedPart.UserInfo : nullptr);
-
-    JsonBeginRecords(RecordList::Fonts);
-    for (std::int16_t i = 0; i < FixedPart.Header.nFonts; ++i) {
-        result = ReadIniFont(i, &Font);
-        if (result != 0)
-            JsonFailure(IniCall::ReadIniFont, i, result);
-        JsonFont(result == 0 ? &Font : nullptr);
-    }
-    JsonEndRecords();
-    JsonBeginRecords(RecordList::Devices);
-    for (std::int16_t i = 0; i < FixedPart.Header.nDevices; ++i) {
-        result = ReadIniDevice(i, &Device);
-        if (result != 0)
-            JsonFailure(IniCall::ReadIniDevice, i, result);
-        JsonDevice(result == 0 ? &Device : nullptr);
-    }
-    JsonEndRecords();
-    JsonBeginRecords(RecordList::OtherApps);
-    for (std::int16_t i = 0; i < FixedPart.Header.nOtherApps; ++i) {
-        result = ReadIniOtherApp(i, &OtherApp);
-        if (result != 0)
-            JsonFailure(IniCall::ReadIniOtherApp, i, result);
-        JsonOtherApp(result == 0 ? &OtherApp : nullptr);
-    }
-    JsonEndRecords();
-
-    result = CloseIniFile();
-    if (result != 0)
-        JsonFailure(IniCall::CloseIniFile, NO_INDEX, result);
-    return result;
-}
-
-// The run with -json: the report's library calls in the report's order,
-// into one JSON document on standard output. Nothing is paged and nothing
-// waits. The exit status is the report's.
-int RunAsJson(int argc, char **argv) {
-    JsonBeginDocument(stdout);
-    SetIniMode(ReadMode);
-    const char *program = ProgramPath(argc > 0 ? argv[0] : nullptr);
-    bool opened = false;
-    std::int16_t result = ExtractPath(ProgramDirectory, program);
-    const bool pathFits = result == 0;
-    if (!pathFits) {
-        JsonExtractPathFailure(program, result);
-    } else {
-        SetInstallationDirectory();
-        const bool named = IniFileArgument != nullptr;
-        result = named ? OpenOneIniFile(IniFileArgument) : OpenIniFile();
-        if (result != 0)
-            JsonFailure(named ? IniCall::OpenOneIniFile : IniCall::OpenIniFile, NO_INDEX, result);
-        opened = result == 0;
-    }
-
-    int status = -1;
-    if (opened) {
-        status = ReadIntoJson() != 0 ? -1 : 0;
-    } else {
-        // Nothing was read; the document keeps its shape.
-        JsonFixedPart(nullptr);
-        if (UserInfoWanted)
-            JsonUserInfo(nullptr);
-        const RecordList lists[] = {RecordList::Fonts, RecordList::Devices, RecordList::OtherApps};
-        for (RecordList list : lists) {
-            JsonBeginRecords(list);
-            JsonEndRecords();
-        }
-    }
+// The run with -json: the walk into one JSON document on standard output,
+// in place of the report. Nothing is paged and nothing waits. The exit
+// status is the report's.
+int RunAsJson(const WalkSettings &settings, int argc, char **argv) {
+    JsonBeginDocument(stdout, settings.userInfoWanted);
+    const int status = WalkInstallation(settings, JSON_DOCUMENT);
     JsonBeginErrors();
     for (int i = 1; i < argc; ++i)
         if (KindOf(argv[i]) == Argument::Unknown)
             JsonUnknownArgument(argv[i]);
     const bool written = JsonEndDocument();
     // Told after the document, which a terminal then shows whole.
-    if (!pathFits)
-        TellPathTooLong(program);
-    else if (!opened)
-        TellOpenFailure(result);
+    TellWhyTheWalkStopped();
     const int finished = Finish(status);
     return written ? finished : -1;
 }
@@ -227,65 +122,21 @@ int RunAsJson(int argc, char **argv) {
 
 int SetviewMain(int argc, char **argv) {
     // No file of ours may take the number of a closed standard descriptor.
-    OutputClosedAtStart = (dosenv_open_standard_descriptors() & DOSENV_STDOUT_WAS_CLOSED) != 0;
-    // --version alone; with anything else it is an unknown argument, as it
-    // always was.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("setview (%s) %s\n", BRTOOLS_PACKAGE_NAME, BRTOOLS_VERSION);
+    dosenv_open_standard_descriptors();
+    // --version or --help alone; with anything else beside it, it is an
+    // unknown argument, as it always was.
+    if (dosenv_answer_standard_option(argc, argv, "setview", HELP))
         return Finish(0);
-    }
     ParseArgs(argc, argv);
+    const WalkSettings settings = {.programPath = ProgramPath(argc > 0 ? argv[0] : nullptr),
+                                   .namedFile = IniFileArgument,
+                                   .readMode = ReadMode,
+                                   .userInfoWanted = UserInfoWanted};
     if (JsonWanted)
-        return RunAsJson(argc, argv);
-    SetIniMode(ReadMode);
-    const char *program = ProgramPath(argc > 0 ? argv[0] : nullptr);
-    if (ExtractPath(ProgramDirectory, program) != 0) {
-        PagedPrintf("Error in: ExtractPath( %s )", program);
-        TellPathTooLong(program);
-        return Finish(-1);
-    }
-    SetInstallationDirectory();
-
-    std::int16_t result =
-        IniFileArgument != nullptr ? OpenOneIniFile(IniFileArgument) : OpenIniFile();
-    if (result != 0) {
-        PagedPrintf("\nOpenIniFile() / OpenOneIniFile() -> %d.", result);
-        TellOpenFailure(result);
-        return Finish(-1);
-    }
-
-    result = ReadIniFileFixedLen(&FixedPart);
-    if (result != 0)
-        PagedPrintf("\nReadIniFileFixedLen() -> %d.", result);
-    // The records that follow are in the fixed part's code page too.
-    UseTextCodePage(result == 0 ? FixedPart.CodePage : 437, OutputTextMode());
-    ShowIniFixedPart(FixedPart);
-    if (UserInfoWanted)
-        ShowIniUserInfo(FixedPart.UserInfo);
-
-    for (std::int16_t i = 0; i < FixedPart.Header.nFonts; ++i) {
-        result = ReadIniFont(i, &Font);
-        if (result != 0)
-            PagedPrintf("\nReadIniFont() -> %d.", result);
-        else
-            ShowIniFont(Font, static_cast<std::int16_t>(i + 1));
-    }
-    for (std::int16_t i = 0; i < FixedPart.Header.nDevices; ++i) {
-        result = ReadIniDevice(i, &Device);
-        if (result != 0)
-            PagedPrintf("\nReadIniDevice() -> %d", result);
-        else
-            ShowIniDevice(Device, static_cast<std::int16_t>(i + 1));
-    }
-    for (std::int16_t i = 0; i < FixedPart.Header.nOtherApps; ++i) {
-        result = ReadIniOtherApp(i, &OtherApp);
-        if (result != 0)
-            PagedPrintf("\nReadIniOtherApp() -> %d", result);
-        else
-            ShowIniOtherApp(OtherApp, static_cast<std::int16_t>(i + 1));
-    }
-
-    result = CloseIniFile();
-    PagedPrintf("\nCloseIniFile() -> %d.", result);
-    return Finish(result != 0 ? -1 : 0);
+        return RunAsJson(settings, argc, argv);
+    const int status = WalkInstallation(settings, PAGED_REPORT);
+    // The reason, when one is told, starts a row of its own and ends it.
+    if (!TellWhyTheWalkStopped())
+        EndPagedReport();
+    return Finish(status);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using testkit::ini::Description;
@@ -22,7 +24,9 @@ TEST(JsonAtATerminal, NothingIsPagedAndNothingWaits) {
     d.devices = {{"LAST.DRV", "The last device", 1}};
     testkit::ini::write(dir.at("f.ini"), d);
 
-    testkit::TmuxTerminal t({SETVIEW_EXE, "-json", "f.ini"}, {.cwd = dir.path()});
+    // Through a link in the scratch folder: setview's own path must be short.
+    ASSERT_EQ(symlink(SETVIEW_EXE, dir.at("setview").c_str()), 0);
+    testkit::TmuxTerminal t({dir.at("setview"), "-json", "f.ini"}, {.cwd = dir.path()});
     EXPECT_EQ(t.wait_exit(10), 0) << t.screen();
     std::string screen = t.screen();
     EXPECT_NE(screen.find("\"DeviceName\": \"The last device\""), std::string::npos) << screen;

@@ -2,14 +2,16 @@
 // setview -json as scripts use it: for the sample installation and a table
 // of generated files (every kind, the merge, texts without a terminator,
 // codes out of range, short and lying files, code pages, odd arguments),
-// the document parses with Python's json module and the report rebuilt
-// from it alone is byte for byte the report that setview prints for the
-// same file; over random files, every number and text of the document is
-// the file's bytes at its offset.
-#include "json_test_support.h"
-
+// the document parses with Python's json module and, event by event of the
+// walk, holds what the report that setview prints for the same file shows;
+// over random files, every number and text of the document is the file's
+// bytes at its offset.
 #include "test/installation_fixture.h"
+#include "test/json_document.h"
+#include "test/report_from_document.h"
+#include "test/walk_recorder.h"
 #include "testkit/ini/ini_fixture.h"
+#include "testkit/ini/installations.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -74,64 +76,27 @@ class Json : public setview_test::Installation {
         as_run.usage = args.empty();
         as_run.user_info = std::any_of(args.begin(), args.end(), is_info);
         as_run.code_page = code_page;
-        EXPECT_EQ(setview_json::report_from(document, as_run), report.out) << json.out;
+        EXPECT_EQ(setview_json::report_from(document, as_run, events_of(args, options)), report.out)
+            << json.out;
         EXPECT_EQ(document.unused(), std::vector<std::string>{}) << json.out;
         EXPECT_EQ(json.exit_code, report.exit_code);
         EXPECT_EQ(json.err, report.err);
         return document;
     }
+    // What the walk of the same run tells its writers, the walk run here.
+    std::vector<setview_test::WalkEvent> events_of(const std::vector<std::string> &args,
+                                                   const testkit::RunOptions &options) {
+        setview_test::WalkPlace place{options.cwd.empty() ? dir.at("work") : options.cwd, ""};
+        for (const auto &entry : options.env_set)
+            if (entry.rfind("BRUSER=", 0) == 0)
+                place.bruser = entry.substr(7);
+        return setview_test::walk_events(program, args, place);
+    }
     int documents_ = 0;
 };
 
-Description with_records(Kind kind) {
-    Description d = testkit::ini::describe(kind);
-    d.user_name = "Bruno Keller";
-    d.company_name = "Keller & Sohn";
-    d.speed_keys = {15104, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                    14,    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, -2};
-    d.fonts = {{1001, "Dutch Roman", "DUTCH", 0}, {65535, "Swiss Sans", "SWISS", 2}};
-    d.devices = {{"HPLJ2.DRV", "HP LaserJet II", 384}, {"EPSON.DRV", "Epson FX-80", 65535}};
-    d.other_apps = {{"LOTUS", "C:\\123\\123.EXE"}};
-    return d;
-}
-
-// A network installation whose two files differ wherever the merge
-// chooses between them.
-Description network_file() {
-    Description d = with_records(Kind::Network);
-    d.file_stamp = "Network 2.0";
-    d.lan_type = 6;
-    d.control_z = 0x9A;
-    d.code_page = 850;
-    d.language = 5;
-    d.dirs[1] = "N:\\FONTS";
-    d.user_name = "Network Default";
-    d.fonts = {
-        {20, "Net Twenty", "N20", 0}, {40, "Net Forty", "N40", 0}, {50, "Net Fifty", "N50", 0}};
-    d.devices = {{"N0.DRV", "Net printer 0", 100}, {"N1.DRV", "Net printer 1", 101}};
-    d.other_apps = {{"NETAPP", "N:\\APP.EXE"}};
-    return d;
-}
-
-Description users_file() {
-    Description d = with_records(Kind::NetworkUser);
-    d.file_stamp = "Alice's own";
-    d.use_ems = 7;
-    d.thousands_separator = 3;
-    d.monetary_symbol = "EUR";
-    d.dirs[0] = "U:\\DATA";
-    d.standard_dictionary = {"BRITISH.DIC", 5};
-    d.custom_dictionary = {"ALICE.DIC", 11};
-    d.starting_window = 9;
-    d.user_name = "Alice Marsh";
-    d.company_name = "Harbour Design";
-    d.gin_driver = 2;
-    d.input_device_number = 3;
-    d.fonts = {{10, "Her Own", "OWN", 1}, {20, "Her Twenty", "U20", 0}, {30, "Dropped", "U30", 0}};
-    d.devices = {{"U0.DRV", "Her printer", 7}};
-    d.other_apps = {{"PAINT", "C:\\PAINT.EXE"}, {"WRITE", "C:\\WRITE.EXE"}};
-    return d;
-}
+using testkit::ini::network_pair;
+using testkit::ini::with_records;
 
 void copy_samples(const testkit::ScratchDir &d) {
     std::filesystem::copy(SAMPLES_DIR "/network", d.at("inst"),
@@ -166,6 +131,10 @@ class DocumentAndReport : public Json, public testing::WithParamInterface<JsonCa
 
 TEST_P(DocumentAndReport, HoldTheSameValues) {
     const JsonCase &c = GetParam();
+    // With no installation beside it, setview looks in the configuration
+    // directory, which must hold none.
+    if (std::string(c.name) == "no_installation")
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     c.prepare(dir);
     std::vector<std::string> args;
     for (const auto &a : c.args)
@@ -195,27 +164,27 @@ INSTANTIATE_TEST_SUITE_P(
             {"-INFO"}},
         JsonCase{"network_merged",
                  [](const auto &d) {
-                     write(d, "inst/BRNET.INI", network_file());
-                     write(d, "users/alice/BRUSER.INI", users_file());
+                     write(d, "inst/BRNET.INI", network_pair().network);
+                     write(d, "users/alice/BRUSER.INI", network_pair().user);
                  },
                  {"-info"},
                  437,
                  {network_users}},
         JsonCase{"network_devices_past_the_network_files_end",
                  [](const auto &d) {
-                     Description net = network_file();
+                     Description net = network_pair().network;
                      net.claimed_devices = 4;
                      net.other_apps.clear();
                      net.claimed_other_apps = 0;
                      write(d, "inst/BRNET.INI", net);
-                     write(d, "users/alice/BRUSER.INI", users_file());
+                     write(d, "users/alice/BRUSER.INI", network_pair().user);
                  },
                  {},
                  437,
                  {network_users}},
         JsonCase{"network_without_users_file_falls_back",
                  [](const auto &d) {
-                     write(d, "inst/BRNET.INI", network_file());
+                     write(d, "inst/BRNET.INI", network_pair().network);
                      write(d, "inst/BRSINGLE.INI", with_records(Kind::SingleUser));
                  },
                  {"-info"}},
@@ -223,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const auto &d) { write(d, "work/f.ini", with_records(Kind::Empty)); },
                  {"f.ini", "-info"}},
         JsonCase{"network_users_file_named",
-                 [](const auto &d) { write(d, "work/f.ini", users_file()); },
+                 [](const auto &d) { write(d, "work/f.ini", network_pair().user); },
                  {"f.ini", "-info"}},
         JsonCase{"network_file_named",
-                 [](const auto &d) { write(d, "work/f.ini", network_file()); },
+                 [](const auto &d) { write(d, "work/f.ini", network_pair().network); },
                  {"f.ini", "-info"},
                  850},
         JsonCase{"texts_without_terminator",
@@ -571,14 +540,14 @@ TEST_F(Json, NothingWaitsForInput) {
 TEST_F(Json, JqExampleOfTheManual) {
     if (testkit::run("/bin/sh", {"-c", "command -v jq"}).exit_code != 0)
         GTEST_SKIP() << "jq is not installed";
-    Description alice = users_file();
+    Description alice = network_pair().user;
     alice.devices = {{"U0.DRV", "Her printer", 7}, {"PLOT.DRV", "Pen plotter", 9}};
     put("users/alice/BRUSER.INI", alice);
-    Description bob = users_file();
+    Description bob = network_pair().user;
     bob.user_name = "Bob Stone";
     bob.devices = {{"EPSON.DRV", "Epson FX-80", 64}};
     put("users/bob/BRUSER.INI", bob);
-    Description cut = users_file();
+    Description cut = network_pair().user;
     cut.user_name = "Carol Reed";
     cut.claimed_devices = 2;
     cut.other_apps.clear();
@@ -828,7 +797,10 @@ TEST_F(Json, NumbersAndTextsAreTheFilesBytes) {
         setview_json::ReportRun as_run;
         as_run.user_info = true;
         as_run.code_page = in_use[n];
-        EXPECT_EQ(setview_json::report_from(d, as_run), reports[n]);
+        EXPECT_EQ(setview_json::report_from(d, as_run,
+                                            setview_test::walk_events(program, {"-info", names[n]},
+                                                                      {dir.at("work"), ""})),
+                  reports[n]);
         EXPECT_EQ(d.unused(), std::vector<std::string>{});
     }
 }

@@ -3,6 +3,8 @@
 // before every 24th message, one keystroke per wait whatever bytes the key
 // sends, and the terminal's settings as they were after the run, also when
 // the program is interrupted during a wait.
+#include "test/installation_fixture.h"
+#include "testkit/ending_signals.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,39 +26,35 @@ bool shows(testkit::TmuxTerminal &t, const std::string &text) {
     return t.screen().find(text) != std::string::npos;
 }
 
-class Paging : public testing::Test {
+// setview's installation ("inst/", with setview linked into it, and
+// "work/"), here run at a terminal.
+class Paging : public setview_test::Installation {
   protected:
     void SetUp() override {
-        dir.mkdir("inst");
-        dir.mkdir("work");
-        program = dir.at("inst/setview");
-        ASSERT_EQ(symlink(SETVIEW_EXE, program.c_str()), 0);
+        Installation::SetUp();
         // 53 messages of the fixed part, then 4 for each of five fonts: the
         // 72nd message is the fifth font's ShortName.
         Description d = testkit::ini::describe(Kind::SingleUser);
         for (int i = 1; i <= 5; ++i)
             d.fonts.push_back({static_cast<std::uint16_t>(i), "Font0" + std::to_string(i),
                                "SHORT0" + std::to_string(i), 0});
-        testkit::ini::write(dir.at("work/f.ini"), d);
-        testkit::ini::write(dir.at("inst/BRSINGLE.INI"), d);
+        put("work/f.ini", d);
+        put("inst/BRSINGLE.INI", d);
     }
     testkit::TerminalOptions options() { return {.cwd = dir.at("work")}; }
-
-    testkit::ScratchDir dir;
-    std::string program;
 };
 
 TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
     testkit::TmuxTerminal t({program, "f.ini"}, options());
     // Messages 1 to 23 at once; the 24th (MoneyDecimalPlaces) waits.
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << t.screen();
     EXPECT_TRUE(t.running());
 
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(shows(t, "MoneyDecimalPlaces:  2"));
     EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
     EXPECT_FALSE(shows(t, "beforex")) << "the key was echoed\n" << t.screen();
@@ -64,7 +63,7 @@ TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
     // the 72nd message still holds.
     t.press("Up");
     ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(shows(t, "StartingWindow:    0 (Draw)"));
     EXPECT_FALSE(shows(t, "SHORT05")) << t.screen();
 
@@ -80,15 +79,15 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
     // Six usage messages first: the wait comes before DecimalSeparator, then
     // before the StandardDictionary's File line.
     ASSERT_TRUE(t.wait_for_text("MoneyInfo")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "DecimalSeparator")) << t.screen();
     t.press("Escape");
     ASSERT_TRUE(t.wait_for_text("StandardDictionary:\n")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "AMERICAN.DIC")) << t.screen();
     t.type("é");
     ASSERT_TRUE(t.wait_for_text("AMERICAN.DIC")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_TRUE(t.running()) << "the second byte of the character was taken as a key";
     t.press("Enter");
     EXPECT_EQ(t.wait_exit(), 0);
@@ -100,13 +99,13 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
 TEST_F(Paging, ALargePasteTurnsOnePage) {
     testkit::TmuxTerminal t({program, "f.ini"}, options());
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     std::string paste;
     while (paste.size() < 24 * 1024)
         paste += "pasted text, line after line, far more than one key\n";
     t.paste(paste);
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.5);
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
     EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
     EXPECT_FALSE(shows(t, "pasted")) << t.screen();
     t.type("x");
@@ -143,7 +142,7 @@ TEST_F(Paging, UnderAPagerTheTerminalIsLeftAsItWas) {
 }
 
 struct StopCase {
-    const char *name;
+    std::string name;
     std::function<void(testkit::TmuxTerminal &)> stop;
     int exit_status;
     // Ctrl-C interrupts the whole foreground job. A non-interactive shell
@@ -162,25 +161,26 @@ TEST_P(Interrupted, DuringAWaitTheTerminalIsRestored) {
         argv = {"/bin/sh", "-c", "trap : INT; \"$0\" f.ini", program};
     testkit::TmuxTerminal t(argv, options());
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.3);
+    ASSERT_TRUE(t.wait_for_key_wait(GetParam().in_shell ? testkit::child_of(t.program_pid()) : 0))
+        << t.screen();
     GetParam().stop(t);
     EXPECT_EQ(t.wait_exit(), GetParam().exit_status);
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Setview, Interrupted,
-    testing::Values(StopCase{"ctrl_c", [](auto &terminal) { terminal.press("C-c"); }, 128 + SIGINT,
-                             true},
-                    StopCase{"sigterm", [](auto &terminal) { terminal.signal_program(SIGTERM); },
-                             128 + SIGTERM, false},
-                    StopCase{"sighup", [](auto &terminal) { terminal.signal_program(SIGHUP); },
-                             128 + SIGHUP, false},
-                    StopCase{"sigquit", [](auto &terminal) { terminal.signal_program(SIGQUIT); },
-                             128 + SIGQUIT, false},
-                    StopCase{"sigpipe", [](auto &terminal) { terminal.signal_program(SIGPIPE); },
-                             128 + SIGPIPE, false}),
-    [](const auto &p) { return std::string(p.param.name); });
+// Ctrl-C typed, and every signal that ends a program sent to setview alone.
+std::vector<StopCase> stop_cases() {
+    std::vector<StopCase> cases = {
+        {"ctrl_c", [](auto &terminal) { terminal.press("C-c"); }, 128 + SIGINT, true}};
+    for (int signo : testkit::ending_signals)
+        cases.push_back({testkit::signal_case_name(signo),
+                         [signo](auto &terminal) { terminal.signal_program(signo); }, 128 + signo,
+                         false});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Setview, Interrupted, testing::ValuesIn(stop_cases()),
+                         [](const auto &p) { return p.param.name; });
 
 // Ctrl-Z during a wait, from a job-control shell that then waits for a line
 // before it brings setview back with fg: stopped, the terminal is as it was;
@@ -190,9 +190,9 @@ TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
         {"/bin/bash", "-c", "set -m; \"$0\" f.ini; echo suspended; read -r line; fg", program},
         options());
     ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    t.wait_until_quiet(0.3);
     int pid = testkit::child_of(t.program_pid());
     ASSERT_GT(pid, 0);
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     std::string tty = t.pane_flag("pane_tty");
     std::string during = testkit::run("/bin/stty", {"-g", "-F", tty}).out;
     EXPECT_NE(during, t.settings_before() + "\n") << "the wait's own mode";
@@ -203,18 +203,19 @@ TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "settings while stopped";
 
+    // The line goes to the shell, which then brings setview back.
     t.type("go");
     t.press("Enter");
-    ASSERT_TRUE(testkit::wait_for_state(pid, 'S'));
-    t.wait_until_quiet(0.3);
+    t.input_taken_elsewhere();
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, during) << "resumed";
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    t.wait_until_quiet(0.3);
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     EXPECT_FALSE(shows(t, "StartingWindow")) << "one key, one page\n" << t.screen();
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
-    t.wait_until_quiet(0.3);
+    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());

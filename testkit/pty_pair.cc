@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "pty_pair.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,21 +23,35 @@ bool open_pty_pair(int *master, int *slave) {
     return *slave >= 0;
 }
 
+namespace {
+
+// Whether fd has something to read now. The line discipline's poll first
+// moves into its queue what the kernel still holds for it on the way from
+// the other side, so the answer covers everything written before.
+bool readable_now(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    int n;
+    while ((n = poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return n > 0 && (p.revents & POLLIN) != 0;
+}
+
+} // namespace
+
 void wait_until_readable(int slave, int count) {
-    for (int i = 0; i < 200; ++i) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
         int n = 0;
-        ioctl(slave, FIONREAD, &n);
-        if (n >= count)
+        if (readable_now(slave) && ioctl(slave, FIONREAD, &n) == 0 && n >= count)
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-std::string read_until_quiet(int master, int quiet_ms) {
+std::string read_written(int master) {
     std::string out;
     char buf[256];
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, quiet_ms) > 0) {
+    while (readable_now(master)) {
         ssize_t n = read(master, buf, sizeof buf);
         if (n <= 0)
             break;

@@ -13,13 +13,13 @@ namespace testkit {
 // cannot be had.
 bool open_pty_pair(int *master, int *slave);
 
-// Waits (at most about 0.4 s) until the slave side has count bytes to read,
-// so that what the user typed has arrived.
+// Waits (at most 10 s) until the slave side has count bytes to read, so
+// that what the user typed has arrived.
 void wait_until_readable(int slave, int count);
 
-// What the program wrote to its terminal, read from the master side until
-// quiet_ms pass without more.
-std::string read_until_quiet(int master, int quiet_ms);
+// What the program has written to its terminal so far, read from the master
+// side: everything written before the call, nothing left behind.
+std::string read_written(int master);
 
 // Field by field, speeds included: the structure has padding, which a byte
 // comparison would take into account.

@@ -3,23 +3,68 @@
 
 namespace faults_test {
 
-std::string catalogue(int lines) {
+namespace {
+
+std::string catalogue_with(int lines, const std::string &tag) {
     std::string s;
     for (int i = 0; i < lines; ++i) {
         std::string text = "filler " + std::to_string(i);
         if (i == 39)
-            text = prompt;
+            text = prompt + tag;
         if (i == 40)
-            text = "Cannot open file";
+            text = "Cannot open file" + tag;
         if (i == 41)
-            text = "File number:";
+            text = "File number:" + tag;
         if (i == 42)
-            text = "File name:";
+            text = "File name:" + tag;
         if (i == 52)
-            text = heading;
+            text = heading + tag;
         s += "MSG" + std::to_string(i) + " " + text + "\r\n";
     }
     return s;
+}
+
+} // namespace
+
+std::string catalogue(int lines) {
+    return catalogue_with(lines, "");
+}
+
+std::string catalogue_tagged(const std::string &whose) {
+    return catalogue_with(60, " (" + whose + ")");
+}
+
+testing::AssertionResult pages_of_one_catalogue(const std::function<void(bool)> &change,
+                                                const std::function<testkit::RunResult()> &run,
+                                                int times) {
+    change(true);
+    const std::string one = run().out;
+    change(false);
+    const std::string other = run().out;
+    if (one == other)
+        return testing::AssertionFailure() << "the two catalogues give the same pages:\n" << one;
+    KeepChanging changing(change);
+    for (int i = 0; i < times; ++i) {
+        testkit::RunResult r = run();
+        if ((r.out != one && r.out != other) || r.exit_code != 0)
+            return testing::AssertionFailure()
+                   << "run " << i << " (exit status " << r.exit_code << ") showed\n"
+                   << r.out << "\nwhere one catalogue gives\n"
+                   << one << "\nand the other\n"
+                   << other;
+    }
+    return testing::AssertionSuccess();
+}
+
+KeepChanging::KeepChanging(std::function<void(bool)> step)
+    : thread_([this, step = std::move(step)] {
+          for (bool first = true; !stop_.load(); first = !first)
+              step(first);
+      }) {}
+
+KeepChanging::~KeepChanging() {
+    stop_.store(true);
+    thread_.join();
 }
 
 std::string report_lines(int first, int last) {
@@ -29,8 +74,8 @@ std::string report_lines(int first, int last) {
     return s;
 }
 
-std::string screen_of(const Rows &rows) {
-    std::vector<std::string> all(25);
+std::string screen_of(const Rows &rows, int height) {
+    std::vector<std::string> all(static_cast<std::size_t>(height));
     for (const auto &[row, text] : rows)
         all[static_cast<std::size_t>(row)] = text;
     std::string s;
@@ -39,8 +84,8 @@ std::string screen_of(const Rows &rows) {
     return s;
 }
 
-testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows) {
-    std::string expected = screen_of(rows);
+testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows, int height) {
+    std::string expected = screen_of(rows, height);
     if (t.wait_for([&](const std::string &s) { return s == expected; }, 20))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "expected\n"

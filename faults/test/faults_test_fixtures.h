@@ -3,11 +3,15 @@
 // pager uses, report lines, and the expected text of a whole screen.
 #pragma once
 
+#include "testkit/process.h"
 #include "testkit/tty/tmux_terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,15 +25,43 @@ inline const std::string heading = "The following errors occurred:";
 // the ordinary mode (52).
 std::string catalogue(int lines = 60);
 
+// The same catalogue with each of the five texts followed by " (whose)",
+// so that a page tells whose texts it shows.
+std::string catalogue_tagged(const std::string &whose);
+
+// Runs faults (run) times over while change(true), change(false), ...
+// keeps changing its catalogue between two, and judges each run's output:
+// every run must show what one of the two catalogues gives alone (run once
+// after change(true) and once after change(false)), with exit status 0.
+testing::AssertionResult pages_of_one_catalogue(const std::function<void(bool)> &change,
+                                                const std::function<testkit::RunResult()> &run,
+                                                int times);
+
+// Calls step(true), step(false), step(true) ... on a thread of its own, as
+// fast as it goes, until destroyed: a file changing while a program runs.
+class KeepChanging {
+  public:
+    explicit KeepChanging(std::function<void(bool)> step);
+    ~KeepChanging();
+    KeepChanging(const KeepChanging &) = delete;
+    KeepChanging &operator=(const KeepChanging &) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 // Report lines "line FIRST" .. "line LAST", each with CR LF.
 std::string report_lines(int first, int last);
 
-// A whole 80x25 screen: the given (row, text) pairs, every other row blank.
+// A whole screen, of 25 rows unless told: the given (row, text) pairs,
+// every other row blank.
 using Rows = std::vector<std::pair<int, std::string>>;
-std::string screen_of(const Rows &rows);
+std::string screen_of(const Rows &rows, int height = 25);
 
 // Waits until the terminal shows exactly these rows; on failure the message
 // holds both screens.
-testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows);
+testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows,
+                                        int height = 25);
 
 } // namespace faults_test

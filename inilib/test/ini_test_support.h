@@ -4,7 +4,7 @@
 // into it with the fixture writer.
 #pragma once
 
-#include "inilib.h"
+#include "ini_internal.h"
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/scratch_dir.h"
 

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace testkit::ini {
@@ -99,6 +101,20 @@ constexpr std::size_t records = 1330;
 // A description of the kind (its header pair and file stamp) with plausible
 // settings and no records.
 Description describe(Kind kind);
+
+// Files described side by side, a field a line: set gives the field of each
+// file, in the order in which the files were given, so that what differs
+// between them is read at a glance.
+template <std::size_t N> struct Files {
+    std::array<Description, N> files;
+
+    template <typename T>
+    Files &set(T Description::*field, const std::array<std::type_identity_t<T>, N> &values) {
+        for (std::size_t i = 0; i < N; ++i)
+            files[i].*field = values[i];
+        return *this;
+    }
+};
 
 // The file's bytes.
 std::string build(const Description &description);

@@ -5,125 +5,112 @@ namespace testkit::ini {
 
 namespace {
 
-// Directories as a network installation on drive F: keeps them.
-void network_directories(Description &d, const std::string &home) {
-    d.dirs = {home + "\\DATA",         "F:\\BRIMSTAR\\FONTS",    home + "\\FONTS",
-              "F:\\BRIMSTAR\\BITSTRM", home + "\\CACHE",         "F:\\BRIMSTAR",
-              "F:\\BRIMSTAR\\GALLERY", home + "\\SHOWS",         "F:\\BRIMSTAR\\DICT",
-              home + "\\DICT",         "F:\\BRIMSTAR\\MAIL",     "F:\\BRIMSTAR\\SAMPLES",
-              "F:\\BRIMSTAR\\LAYOUTS", "F:\\BRIMSTAR\\PALETTES", "F:\\BRIMSTAR\\ACCESS"};
+using Dirs = std::array<std::string, 15>;
+using SpeedKeys = std::array<std::int16_t, 28>;
+
+// Directories as a network installation on drive F: keeps them: the user's
+// own below her home, the rest shared.
+Dirs network_directories(const std::string &home) {
+    return {home + "\\DATA",         "F:\\BRIMSTAR\\FONTS",    home + "\\FONTS",
+            "F:\\BRIMSTAR\\BITSTRM", home + "\\CACHE",         "F:\\BRIMSTAR",
+            "F:\\BRIMSTAR\\GALLERY", home + "\\SHOWS",         "F:\\BRIMSTAR\\DICT",
+            home + "\\DICT",         "F:\\BRIMSTAR\\MAIL",     "F:\\BRIMSTAR\\SAMPLES",
+            "F:\\BRIMSTAR\\LAYOUTS", "F:\\BRIMSTAR\\PALETTES", "F:\\BRIMSTAR\\ACCESS"};
 }
 
-Description network_file() {
-    Description d = describe(Kind::Network);
-    d.file_stamp = "Brimstar LAN 2.0 network settings";
-    d.lan_type = 2;
-    d.dos_major = 5;
-    d.dos_minor = 0;
-    d.code_page = 850;
-    d.speed_keys[0] = 0x3B00;
-    d.speed_keys[27] = 0x4400;
-    network_directories(d, "F:\\BRIMSTAR\\USERS\\DEFAULT");
-    d.standard_dictionary = {"AMERICAN.DIC", 0};
-    d.custom_dictionary = {"NETWORK.DIC", 0};
-    d.screen_driver = "VGA.DRV";
-    d.screen_driver_name = "VGA 640x480 16 colours";
-    d.gin_driver = 0;
-    d.input_device_name = "No input device";
-    d.input_device_number = 0;
-    d.fonts = {{1001, "Dutch Roman", "DUTCH", 0},
-               {1002, "Swiss Sans", "SWISS", 0},
-               {1003, "Courier Mono", "COURIER", 0},
-               {1004, "Zapf Dingbats", "DINGBATS", 0}};
-    d.devices = {{"HPLJ3.DRV", "HP LaserJet III", 512}, {"PSCRIPT.DRV", "PostScript printer", 640}};
-    d.other_apps = {{"WORDSTAR", "F:\\APPS\\WS\\WS.EXE"}};
-    return d;
+const Dirs SINGLE_USER_DIRECTORIES = {"C:\\BR\\DATA",
+                                      "C:\\BR\\FONTS",
+                                      "C:\\BR\\MYFONTS",
+                                      "C:\\BR\\BITSTRM",
+                                      "C:\\BR\\CACHE",
+                                      "C:\\BR",
+                                      "C:\\BR\\GALLERY",
+                                      "C:\\BR\\SHOWS",
+                                      "C:\\BR\\DICT",
+                                      "C:\\BR\\MYDICT",
+                                      "",
+                                      "C:\\BR\\SAMPLES",
+                                      "C:\\BR\\LAYOUTS",
+                                      "C:\\BR\\PALETTE",
+                                      ""};
+
+// F1 for the next point, F10 for the timing.
+SpeedKeys function_keys() {
+    SpeedKeys keys{};
+    keys[0] = 0x3B00;
+    keys[27] = 0x4400;
+    return keys;
 }
 
-Description alice_file() {
-    Description d = describe(Kind::NetworkUser);
-    d.file_stamp = "Brimstar LAN 2.0 user settings";
-    d.code_page = 437;
-    d.use_ems = 1;
-    d.decimal_separator = 1;
-    d.thousands_separator = 1;
-    d.monetary_symbol = "$";
-    network_directories(d, "F:\\BRIMSTAR\\USERS\\ALICE");
-    d.standard_dictionary = {"BRITISH.DIC", 5};
-    d.custom_dictionary = {"ALICE.DIC", 5};
-    d.hint_box = 0;
-    d.starting_window = 1;
-    d.user_name = "Alice Marsh";
-    d.company_name = "Harbour Design Studio";
-    d.screen_driver = "SVGA.DRV";
-    d.screen_driver_name = "Super VGA 800x600";
-    d.gin_driver = 1;
-    d.input_device_name = "Microsoft Mouse";
-    d.input_device_number = 1;
-    // Her own font, one she shares with the network, and one the network has
-    // dropped (its place goes to a network font she lacks).
-    d.fonts = {{2001, "Alice Handwriting", "HANDWRIT", 1},
-               {1002, "Swiss Sans", "SWISS", 0},
-               {1999, "Old Roman", "OLDROMAN", 0}};
-    d.devices = {{"EPSONFX.DRV", "Epson FX-80 on her desk", 64}};
-    d.other_apps = {{"LOTUS", "C:\\123\\123.EXE"}, {"PAINT", "C:\\PAINT\\PAINT.EXE"}};
-    return d;
-}
-
-Description single_file() {
-    Description d = describe(Kind::SingleUser);
-    d.file_stamp = "Brimstar 2.0 single-user settings";
-    d.lan_type = 0;
-    d.dos_major = 3;
-    d.dos_minor = 30;
-    d.code_page = 437;
-    d.language = 0;
-    d.use_ems = 0;
-    d.speed_keys[0] = 0x3B00;
-    d.speed_keys[27] = 0x4400;
-    d.thousands_separator = 2;
-    d.monetary_symbol = "DM";
-    d.symbol_placement = 1;
-    d.decimal_separator = 0;
-    d.dirs = {"C:\\BR\\DATA",
-              "C:\\BR\\FONTS",
-              "C:\\BR\\MYFONTS",
-              "C:\\BR\\BITSTRM",
-              "C:\\BR\\CACHE",
-              "C:\\BR",
-              "C:\\BR\\GALLERY",
-              "C:\\BR\\SHOWS",
-              "C:\\BR\\DICT",
-              "C:\\BR\\MYDICT",
-              "",
-              "C:\\BR\\SAMPLES",
-              "C:\\BR\\LAYOUTS",
-              "C:\\BR\\PALETTE",
-              ""};
-    d.standard_dictionary = {"GERMAN.DIC", 1};
-    d.custom_dictionary = {"", -1};
-    d.starting_window = 3;
-    d.user_name = "Bruno Keller";
-    d.company_name = "Keller & Sohn";
-    d.screen_driver = "EGA.DRV";
-    d.screen_driver_name = "EGA 640x350";
-    d.gin_driver = 2;
-    d.input_device_name = "Summagraphics tablet";
-    d.input_device_number = 2;
-    d.fonts = {{1001, "Dutch Roman", "DUTCH", 0}, {1002, "Swiss Sans", "SWISS", 0}};
-    d.devices = {{"HPLJ2.DRV", "HP LaserJet II", 384}};
-    return d;
+// The network's shared file, Alice's own file and a single-user file, each
+// field of the three side by side.
+std::array<Description, 3> installed_files() {
+    Files<3> f{{describe(Kind::Network), describe(Kind::NetworkUser), describe(Kind::SingleUser)}};
+    f.set(&Description::file_stamp,
+          {"Brimstar LAN 2.0 network settings", "Brimstar LAN 2.0 user settings",
+           "Brimstar 2.0 single-user settings"})
+        .set(&Description::lan_type, {2, 0, 0})
+        .set(&Description::dos_major, {5, 3, 3})
+        .set(&Description::dos_minor, {0, 30, 30})
+        .set(&Description::code_page, {850, 437, 437})
+        .set(&Description::use_ems, {0, 1, 0})
+        .set(&Description::speed_keys, {function_keys(), SpeedKeys{}, function_keys()})
+        .set(&Description::decimal_separator, {1, 1, 0})
+        .set(&Description::thousands_separator, {1, 1, 2})
+        .set(&Description::monetary_symbol, {"$", "$", "DM"})
+        .set(&Description::symbol_placement, {0, 0, 1})
+        .set(&Description::dirs,
+             {network_directories("F:\\BRIMSTAR\\USERS\\DEFAULT"),
+              network_directories("F:\\BRIMSTAR\\USERS\\ALICE"), SINGLE_USER_DIRECTORIES})
+        .set(&Description::standard_dictionary,
+             {Dictionary{"AMERICAN.DIC", 0}, Dictionary{"BRITISH.DIC", 5},
+              Dictionary{"GERMAN.DIC", 1}})
+        .set(&Description::custom_dictionary,
+             {Dictionary{"NETWORK.DIC", 0}, Dictionary{"ALICE.DIC", 5}, Dictionary{"", -1}})
+        .set(&Description::hint_box, {1, 0, 1})
+        .set(&Description::starting_window, {0, 1, 3})
+        .set(&Description::user_name, {"", "Alice Marsh", "Bruno Keller"})
+        .set(&Description::company_name, {"", "Harbour Design Studio", "Keller & Sohn"})
+        .set(&Description::screen_driver, {"VGA.DRV", "SVGA.DRV", "EGA.DRV"})
+        .set(&Description::screen_driver_name,
+             {"VGA 640x480 16 colours", "Super VGA 800x600", "EGA 640x350"})
+        .set(&Description::gin_driver, {0, 1, 2})
+        .set(&Description::input_device_name,
+             {"No input device", "Microsoft Mouse", "Summagraphics tablet"})
+        .set(&Description::input_device_number, {0, 1, 2});
+    // Alice has her own font, one she shares with the network, and one the
+    // network has dropped (its place goes to a network font she lacks).
+    f.set(&Description::fonts,
+          {std::vector<Font>{{1001, "Dutch Roman", "DUTCH", 0},
+                             {1002, "Swiss Sans", "SWISS", 0},
+                             {1003, "Courier Mono", "COURIER", 0},
+                             {1004, "Zapf Dingbats", "DINGBATS", 0}},
+           {{2001, "Alice Handwriting", "HANDWRIT", 1},
+            {1002, "Swiss Sans", "SWISS", 0},
+            {1999, "Old Roman", "OLDROMAN", 0}},
+           {{1001, "Dutch Roman", "DUTCH", 0}, {1002, "Swiss Sans", "SWISS", 0}}})
+        .set(&Description::devices,
+             {std::vector<Device>{{"HPLJ3.DRV", "HP LaserJet III", 512},
+                                  {"PSCRIPT.DRV", "PostScript printer", 640}},
+              {{"EPSONFX.DRV", "Epson FX-80 on her desk", 64}},
+              {{"HPLJ2.DRV", "HP LaserJet II", 384}}})
+        .set(&Description::other_apps,
+             {std::vector<OtherApp>{{"WORDSTAR", "F:\\APPS\\WS\\WS.EXE"}},
+              {{"LOTUS", "C:\\123\\123.EXE"}, {"PAINT", "C:\\PAINT\\PAINT.EXE"}},
+              {}});
+    return f.files;
 }
 
 } // namespace
 
 std::vector<SampleFile> sample_install() {
+    const auto [network, alice, single] = installed_files();
     Description empty = describe(Kind::Empty);
     empty.file_stamp = "Brimstar 2.0 empty settings";
-    return {{"network/BRNET.INI", network_file()},
+    return {{"network/BRNET.INI", network},
             {"network/BREMPTY.INI", empty},
-            {"users/alice/BRUSER.INI", alice_file()},
-            {"single/BRSINGLE.INI", single_file()}};
+            {"users/alice/BRUSER.INI", alice},
+            {"single/BRSINGLE.INI", single}};
 }
 
 void write_sample_install(const std::string &root) {

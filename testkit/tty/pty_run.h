@@ -13,9 +13,9 @@
 
 namespace testkit {
 
-// Uses the options' cwd, env_set, env_unset, stdin_closed and
-// timeout_seconds; out holds what the program wrote to the terminal, err
-// what it wrote to standard error.
+// Uses every option but stdin_data and stdin_from_dev_null (standard input
+// reads /dev/null, unless stdin_closed); out holds what the program wrote
+// to the terminal, err what it wrote to standard error.
 RunResult run_on_terminal(const std::string &program, const std::vector<std::string> &args,
                           const RunOptions &options = {});
 

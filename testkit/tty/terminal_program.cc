@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: ISC
 #include "terminal_program.h"
 
+#include "testkit/key_wait.h"
 #include "testkit/scratch_dir.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -101,6 +104,7 @@ int TerminalProgram::wait_exit(double timeout_seconds) {
             return -1;
         pause_briefly();
     }
+    wait_drawn();
     return static_cast<int>(std::strtol(read_file(dir_ + "/status").c_str(), nullptr, 10));
 }
 
@@ -114,6 +118,57 @@ std::string TerminalProgram::settings_after() {
 
 std::string TerminalProgram::unread_input() {
     return read_file(dir_ + "/unread");
+}
+
+bool TerminalProgram::wait_for_key_wait(int pid) {
+    for (int i = 0; i < 1000 && pid == 0; ++i) {
+        pid = program_pid();
+        if (pid == 0)
+            pause_briefly();
+    }
+    // Input sent since the last wait of the same process must have been
+    // read (or, for a key, at least woken it) before a wait counts: else
+    // this would be that last wait again.
+    bool after_input = pid == wait_pid_ && (sent_bytes_ > 0 || sent_key_);
+    auto taken = [&] {
+        Progress now = progress_of(pid);
+        return !after_input ||
+               (now.bytes_read >= read_at_wait_ + sent_bytes_ && now.switches > switches_at_wait_);
+    };
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        while (!(waiting_for_key({pid}) && taken())) {
+            if (pid == 0 || ended(pid) || std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // What it wrote before the wait may make the terminal answer into
+        // its input, which would end the wait: then the wait to come counts.
+        wait_drawn();
+        if (!input_pending())
+            break;
+    }
+    Progress now = progress_of(pid);
+    wait_pid_ = pid;
+    read_at_wait_ = now.bytes_read;
+    switches_at_wait_ = now.switches;
+    input_taken_elsewhere();
+    return true;
+}
+
+void TerminalProgram::input_taken_elsewhere() {
+    sent_bytes_ = 0;
+    sent_key_ = false;
+}
+
+bool TerminalProgram::unread_input_on(int slave) {
+    // As for the master side: the poll moves what the kernel still holds
+    // into the queue first.
+    pollfd p{slave, POLLIN, 0};
+    int n;
+    while ((n = poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return n > 0;
 }
 
 } // namespace testkit

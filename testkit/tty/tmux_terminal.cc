@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: ISC
 #include "tmux_terminal.h"
 
+#include "testkit/key_wait.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/text.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -33,6 +36,9 @@ TmuxTerminal::TmuxTerminal(const std::vector<std::string> &argv, const TerminalO
 }
 
 TmuxTerminal::~TmuxTerminal() {
+    for (int fd : {master_, slave_})
+        if (fd >= 0)
+            close(fd);
     tmux({"kill-server"});
 }
 
@@ -47,14 +53,17 @@ std::string TmuxTerminal::tmux(const std::vector<std::string> &args) {
 }
 
 void TmuxTerminal::type(const std::string &text) {
+    sent(text.size());
     tmux({"send-keys", "-t", target_, "-l", text});
 }
 
 void TmuxTerminal::press(const std::string &key_name) {
+    sent_a_key();
     tmux({"send-keys", "-t", target_, key_name});
 }
 
 void TmuxTerminal::send_bytes(const std::string &bytes) {
+    sent(bytes.size());
     std::vector<std::string> args{"send-keys", "-t", target_, "-H"};
     char hex[4];
     for (unsigned char c : bytes) {
@@ -71,21 +80,13 @@ void TmuxTerminal::paste(const std::string &text) {
         throw std::runtime_error("cannot write " + file);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
+    sent(text.size());
     tmux({"load-buffer", "-b", "paste", file});
     tmux({"paste-buffer", "-d", "-b", "paste", "-t", target_});
 }
 
 std::vector<std::string> TmuxTerminal::rows() {
-    std::string text = tmux({"capture-pane", "-p", "-t", target_});
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out.push_back(line);
-    }
-    return out;
+    return rows_of(tmux({"capture-pane", "-p", "-t", target_}));
 }
 
 std::string TmuxTerminal::screen() {
@@ -124,28 +125,36 @@ bool TmuxTerminal::wait_for_text(const std::string &text, double timeout_seconds
                     timeout_seconds);
 }
 
-std::string TmuxTerminal::wait_until_quiet(double quiet_seconds, double timeout_seconds) {
-    auto end = std::chrono::steady_clock::now() +
-               std::chrono::milliseconds(static_cast<int>(timeout_seconds * 1000));
-    std::string last = screen();
-    auto since = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < end) {
-        pause_briefly();
-        std::string now = screen();
-        if (now != last) {
-            last = now;
-            since = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - since >
-                   std::chrono::milliseconds(static_cast<int>(quiet_seconds * 1000))) {
-            break;
-        }
+void TmuxTerminal::wait_drawn() {
+    if (master_ < 0) {
+        int server = static_cast<int>(
+            std::strtol(tmux({"display-message", "-p", "#{pid}"}).c_str(), nullptr, 10));
+        master_ = duplicate_master(server, pane_flag("pane_tty"));
     }
-    return last;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    if (master_ >= 0) {
+        while (!master_drained(master_) && std::chrono::steady_clock::now() < end)
+            pause_briefly();
+        return;
+    }
+    // Where the pane's side cannot be had: two looks that agree.
+    for (std::string last = screen(); std::chrono::steady_clock::now() < end;) {
+        std::string now = screen();
+        if (now == last)
+            return;
+        last = now;
+    }
+}
+
+bool TmuxTerminal::input_pending() {
+    std::string tty = pane_flag("pane_tty");
+    if (slave_ < 0)
+        slave_ = open(tty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return slave_ >= 0 && unread_input_on(slave_);
 }
 
 StderrOnTerminal run_with_stderr_on_terminal(const std::vector<std::string> &argv,
-                                             const TerminalOptions &options,
-                                             const std::string &awaited) {
+                                             const TerminalOptions &options) {
     ScratchDir logs;
     std::filesystem::permissions(logs.path(), std::filesystem::perms::all);
     std::vector<std::string> wrapped = {"/bin/sh", "-c",
@@ -154,9 +163,6 @@ StderrOnTerminal run_with_stderr_on_terminal(const std::vector<std::string> &arg
     TmuxTerminal t(wrapped, options);
     StderrOnTerminal result;
     result.exit_code = t.wait_exit(20);
-    if (!awaited.empty())
-        t.wait_for_text(awaited, 10);
-    t.wait_until_quiet();
     result.out = read_file(logs.at("out"));
     result.rows = t.rows();
     result.screen = t.screen();

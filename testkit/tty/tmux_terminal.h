@@ -16,7 +16,7 @@ namespace testkit {
 class TmuxTerminal : public TerminalProgram {
   public:
     TmuxTerminal(const std::vector<std::string> &argv, const TerminalOptions &options = {});
-    ~TmuxTerminal();
+    ~TmuxTerminal() override;
     TmuxTerminal(const TmuxTerminal &) = delete;
     TmuxTerminal &operator=(const TmuxTerminal &) = delete;
 
@@ -44,13 +44,25 @@ class TmuxTerminal : public TerminalProgram {
     bool wait_for(const std::function<bool(const std::string &screen)> &ready,
                   double timeout_seconds = 10);
     bool wait_for_text(const std::string &text, double timeout_seconds = 10);
-    // Waits until the screen has not changed for the given time.
-    std::string wait_until_quiet(double quiet_seconds = 0.3, double timeout_seconds = 10);
+
+    // Waits until tmux has read everything written to the pane: the next
+    // command to tmux (a look at the screen) comes after tmux has drawn it,
+    // since tmux handles what it reads before the next command.
+    void wait_drawn() override;
+
+    // Runs a tmux command on the terminal's own server; its output.
+    std::string tmux(const std::vector<std::string> &args);
+
+  protected:
+    // After one more command to tmux, which comes after tmux has sent any
+    // answer of its own into the pane: the pane's slave side.
+    bool input_pending() override;
 
   private:
-    std::string tmux(const std::vector<std::string> &args);
     std::string socket_;
     std::string target_;
+    int master_ = -1; // the pane's master side, duplicated from the server
+    int slave_ = -1;  // the pane's slave side, opened by the test
 };
 
 // A run with standard error alone on a terminal: the program's standard
@@ -63,11 +75,10 @@ struct StderrOnTerminal {
     std::string screen;            // the same, as one string, for messages
 };
 
-// Runs argv so, waits for it to end (20 s at most) and, when awaited is not
-// empty, for that text to show; then for the pane to settle. A folder that
-// any user may write to takes the output, so argv may drop its privileges.
+// Runs argv so, waits for it to end (20 s at most) and for the pane to show
+// all it wrote. A folder that any user may write to takes the output, so
+// argv may drop its privileges.
 StderrOnTerminal run_with_stderr_on_terminal(const std::vector<std::string> &argv,
-                                             const TerminalOptions &options,
-                                             const std::string &awaited = "");
+                                             const TerminalOptions &options);
 
 } // namespace testkit

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "xterm_terminal.h"
 
+#include "testkit/key_wait.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -38,22 +39,15 @@ bool XtermTerminal::available() {
 }
 
 XtermTerminal::XtermTerminal(const std::vector<std::string> &argv, const TerminalOptions &options) {
-    // The server picks a free display and writes its number into the pipe.
+    // The server picks a free display and writes its number into the pipe,
+    // its standard output.
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    server_pid_ = fork();
-    if (server_pid_ == 0) {
-        dup2(ready[1], 3);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        setsid();
-        execl(XVFB, XVFB, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    server_pid_ =
+        start_program(XVFB, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+                      {}, {null, ready[1], null});
     close(ready[1]);
     std::string number;
     pollfd p{ready[0], POLLIN, 0};
@@ -62,6 +56,7 @@ XtermTerminal::XtermTerminal(const std::vector<std::string> &argv, const Termina
         number += c;
     close(ready[0]);
     if (number.empty()) {
+        close(null);
         stop(server_pid_);
         throw std::runtime_error("Xvfb did not start");
     }
@@ -71,25 +66,38 @@ XtermTerminal::XtermTerminal(const std::vector<std::string> &argv, const Termina
     std::string first = "echo $WINDOWID > " + shell_quote(dir()) + "/window; ";
     std::string script = wrapper(argv, options, first);
     std::string geometry = std::to_string(options.columns) + "x" + std::to_string(options.rows);
-    xterm_pid_ = fork();
-    if (xterm_pid_ == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        setsid();
-        setenv("DISPLAY", display_.c_str(), 1);
-        execl(XTERM, XTERM, "-geometry", geometry.c_str(), "-e", "/bin/sh", "-c", script.c_str(),
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    xterm_pid_ = start_program(XTERM, {"-geometry", geometry, "-e", "/bin/sh", "-c", script},
+                               {.env_set = {"DISPLAY=" + display_}}, {null, null, null});
+    close(null);
     for (int i = 0; i < 500 && program_pid() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 XtermTerminal::~XtermTerminal() {
+    for (int fd : {master_, slave_})
+        if (fd >= 0)
+            close(fd);
     stop(xterm_pid_);
     stop(server_pid_);
+}
+
+void XtermTerminal::wait_drawn() {
+    if (master_ < 0) {
+        char tty[64] = {};
+        std::string fd = "/proc/" + std::to_string(program_pid()) + "/fd/1";
+        if (readlink(fd.c_str(), tty, sizeof tty - 1) > 0) {
+            master_ = duplicate_master(xterm_pid_, tty);
+            slave_ = open(tty, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        }
+    }
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end &&
+           !(master_ >= 0 && master_drained(master_) && process_state(xterm_pid_) == 'S'))
+        pause_briefly();
+}
+
+bool XtermTerminal::input_pending() {
+    return slave_ >= 0 && unread_input_on(slave_);
 }
 
 std::string XtermTerminal::title() {

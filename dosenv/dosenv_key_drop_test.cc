@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: ISC
+// The drop after a wait, over a real pseudo-terminal: it ends once the
+// terminal has been quiet, or at its limit however much keeps coming, and
+// leaves what comes after for the next wait.
+#include "dosenv_keys.h"
+#include "dosenv_tty.h"
+
+#include "testkit/pty_pair.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Drop : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::open_pty_pair(&master_, &slave_));
+        ASSERT_TRUE(dosenv_tty_take(slave_, -1, false));
+        dosenv_tty_enter_mode();
+    }
+    void TearDown() override {
+        stop_typing();
+        dosenv_tty_release();
+        close(slave_);
+        close(master_);
+    }
+    // A key that does not stop coming: one byte every 5 ms, as a stuck key
+    // or a program writing into the terminal sends it, for 20 s or until
+    // stopped.
+    void start_typing() {
+        typing_ = true;
+        typist_ = std::thread([this] {
+            const auto end = Clock::now() + std::chrono::seconds(20);
+            while (!stop_ && Clock::now() < end) {
+                if (write(master_, "k", 1) != 1)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            typing_ = false;
+        });
+    }
+    void stop_typing() {
+        stop_ = true;
+        if (typist_.joinable())
+            typist_.join();
+    }
+    int master_ = -1;
+    int slave_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> typing_{false};
+    std::thread typist_;
+};
+
+// Without its limit the drop after a wait would go on for as long as the
+// input does; with it, it ends while the typist is still at it (a quarter
+// of a second in, against the typist's 20 s).
+TEST_F(Drop, AfterAWaitEndsAtItsLimitWhileInputKeepsComing) {
+    start_typing();
+    testkit::wait_until_readable(slave_, 1);
+    dosenv_key_drop_after_wait();
+    EXPECT_TRUE(typing_) << "the drop lasted as long as the input";
+
+    // What keeps coming is there for the next wait.
+    EXPECT_TRUE(dosenv_key_read_keystroke());
+    stop_typing();
+}
+
+TEST_F(Drop, EndsWhenTheTerminalIsQuiet) {
+    const std::string burst(4096, 'b');
+    ASSERT_EQ(write(master_, burst.data(), burst.size()), static_cast<ssize_t>(burst.size()));
+    testkit::wait_until_readable(slave_, 1);
+    // A limit far away: the quiet ends it, with everything dropped.
+    dosenv_key_drop_until_quiet(DOSENV_QUIET_MS, 60 * 1000);
+    unsigned char left[16];
+    EXPECT_EQ(dosenv_key_read(left, sizeof left), 0);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: ISC
+#include "tmux_pane.h"
+
+#include "testkit/text.h"
+
+#include <stdexcept>
+
+namespace testkit {
+
+namespace {
+
+constexpr long HISTORY_LIMIT = 2000; // tmux's default
+
+} // namespace
+
+void resize_pane(TmuxTerminal &t, int columns, int rows) {
+    t.tmux({"resize-window", "-t", t.pane_flag("window_id"), "-x", std::to_string(columns), "-y",
+            std::to_string(rows)});
+}
+
+void feed_pane_from(TmuxTerminal &t, const std::string &command) {
+    t.tmux({"pipe-pane", "-I", "-t", t.pane_flag("pane_id"), command});
+}
+
+void copy_pane_output(TmuxTerminal &t, const std::string &file) {
+    t.tmux({"pipe-pane", "-O", "-t", t.pane_flag("pane_id"), "cat >> " + shell_quote(file)});
+}
+
+void SeenRows::look() {
+    long history = std::stol(t_.pane_flag("history_size"));
+    std::vector<std::string> rows = t_.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        seen_[history + static_cast<long>(i)].insert(rows[i]);
+    ++looks_;
+}
+
+long SeenRows::cursor_place() {
+    return std::stol(t_.pane_flag("history_size")) + t_.cursor().second;
+}
+
+std::vector<std::string> SeenRows::unseen(long from) {
+    std::vector<std::string> rows = rows_of(
+        t_.tmux({"capture-pane", "-p", "-S", "-", "-E", "-", "-t", t_.pane_flag("pane_id")}));
+    if (std::stol(t_.pane_flag("history_size")) >= HISTORY_LIMIT)
+        throw std::runtime_error("the transcript outgrew tmux's history");
+    std::vector<std::string> missed;
+    for (std::size_t i = static_cast<std::size_t>(from); i < rows.size(); ++i) {
+        if (rows[i].find_first_not_of(' ') == std::string::npos)
+            continue;
+        auto at = seen_.find(static_cast<long>(i));
+        if (at == seen_.end() || at->second.count(rows[i]) == 0)
+            missed.push_back("row " + std::to_string(i) + ": " + rows[i]);
+    }
+    return missed;
+}
+
+} // namespace testkit

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: ISC
+// What tests of paging need of a tmux pane beyond TmuxTerminal: the pane
+// resized, its input fed from a command as the terminal itself would feed
+// it (a key held down, a key that never stops), what its programs write
+// copied byte for byte, and its whole transcript (scrollback and screen)
+// against what was on the screen at the moments the test looked: whether
+// any row with text scrolled away before it was seen.
+#pragma once
+
+#include "testkit/tty/tmux_terminal.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// Resizes the pane (its window) to columns x rows.
+void resize_pane(TmuxTerminal &t, int columns, int rows);
+
+// Feeds the pane's input from what a shell command writes, as if typed, as
+// it comes; the command runs in the background until it ends.
+void feed_pane_from(TmuxTerminal &t, const std::string &command);
+
+// Copies everything that the pane's programs write from now on into file.
+void copy_pane_output(TmuxTerminal &t, const std::string &file);
+
+// Each row of the pane by its place in the whole transcript (tmux keeps
+// the rows that scroll away, and those a clear pushes off, in its history;
+// the transcript must stay within its limit of 2000 rows).
+class SeenRows {
+  public:
+    explicit SeenRows(TmuxTerminal &t) : t_(t) {}
+    // Notes the screen as it is now.
+    void look();
+    // The place in the transcript of the row the cursor is on now.
+    long cursor_place();
+    // Every row of the transcript from place from on that holds text which
+    // was never on the screen at a look, as "row N: text"; empty when each
+    // was seen.
+    std::vector<std::string> unseen(long from = 0);
+    // The number of looks.
+    int looks() const { return looks_; }
+
+  private:
+    TmuxTerminal &t_;
+    std::map<long, std::set<std::string>> seen_;
+    int looks_ = 0;
+};
+
+} // namespace testkit
