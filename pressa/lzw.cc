@@ -444,14 +444,23 @@ template <class Table>
     uint16_t *first_out = code_out;
     // Where the match in progress began, if in this block.
     int64_t code_start = match_start - taken;
-    for (; at < end; ++at) {
-        uint32_t byte = bytes[at];
-        uint32_t place;
-        uint32_t found = Table::find(byte, prefix, place);
-        if (found >= BYTE_VALUES) {
+    const unsigned char *in = bytes + at;
+    const unsigned char *stop = bytes + end;
+    for (;; ++in) {
+        // The match goes on, in a loop of its own, whose few values stay in
+        // registers.
+        uint32_t byte = 0;
+        uint32_t place = 0;
+        for (; in < stop; ++in) {
+            byte = *in;
+            uint32_t found = Table::find(byte, prefix, place);
+            if (found < BYTE_VALUES)
+                break;
             prefix = found;
-            continue;
         }
+        if (in >= stop) // the end, or past it after a repeat
+            break;
+        at = static_cast<std::size_t>(in - bytes);
         uint32_t code = prefix;
         *code_out++ = static_cast<uint16_t>(code);
         prefix = byte;
@@ -481,15 +490,16 @@ template <class Table>
             check_at = check_index();
         }
         if (filled) {
-            ++at;
+            ++in;
             break;
         }
         if (length >= SHORTEST_REPEAT && !follow && length <= count - at &&
             repeats(bytes + at, length)) {
             prefix = code; // the match goes through the same code again
-            at += length - 1;
+            in += length - 1;
         }
     }
+    at = static_cast<std::size_t>(in - bytes);
     match_start = taken + code_start;
     stretch_codes = static_cast<int>(code_out - first_out);
     prefix_code = prefix;
