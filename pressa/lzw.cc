@@ -189,8 +189,8 @@ void write_group_buffer(int count, OutStream *output) {
 // code of an entry, so "the match goes on" is "the answer is 256 or more",
 // and the answer is the next prefix either way.
 
-// The compact table: 32768 slots of code << 20 | key plus one (0 is a free
-// slot), with linear probing, an eighth full at most. It serves the start
+// The compact table: 32768 slots of code << 20 | key (0 is a free slot: no
+// entry has the code 0), with linear probing, an eighth full at most. It serves the start
 // of every stream, so that a small input touches its 128 KiB and nothing of
 // the direct table.
 constexpr int COMPACT_BITS = 15;
@@ -217,22 +217,32 @@ struct CompactTable {
     // The answer for a key 0 the real table lost is its marker code, below
     // 256 as a byte would be: no entry.
     static uint32_t find(uint32_t byte, uint32_t prefix, uint32_t &place) {
-        uint32_t key = (byte << KEY_SHIFT | prefix) + 1;
+        uint32_t key = byte << KEY_SHIFT | prefix;
         uint32_t slot = prefix ^ (byte * 0x9E3779B1u) >> (32 - COMPACT_BITS);
-        for (;; slot = (slot + 1) & COMPACT_MASK) {
+        uint32_t held = compact[slot];
+        place = slot;
+        // A free slot is the key 0's, with code 0: no entry, and its place.
+        if ((held & KEY_MASK) == key)
+            return held >> CODE_SHIFT;
+        if (held == 0)
+            return byte;
+        return probe(byte, key, slot, place);
+    }
+    // The rest of a lookup whose first slot holds another key, out of the
+    // way of the usual one.
+    [[gnu::noinline]] static uint32_t probe(uint32_t byte, uint32_t key, uint32_t slot,
+                                            uint32_t &place) {
+        for (;;) {
+            slot = (slot + 1) & COMPACT_MASK;
             uint32_t held = compact[slot];
-            if ((held & KEY_MASK) == key) {
+            if ((held & KEY_MASK) == key || held == 0) {
                 place = slot;
-                return held >> CODE_SHIFT;
-            }
-            if (held == 0) {
-                place = slot;
-                return byte;
+                return held == 0 ? byte : held >> CODE_SHIFT;
             }
         }
     }
     static void enter(uint32_t place, uint32_t /*byte*/, uint32_t key, int code) {
-        compact[place] = (key + 1) | static_cast<uint32_t>(code) << CODE_SHIFT;
+        compact[place] = key | static_cast<uint32_t>(code) << CODE_SHIFT;
         compact_slot[code] = static_cast<uint16_t>(place);
     }
     // A lost key 0 keeps its slot, so that no probe changes, with a code that
@@ -240,7 +250,7 @@ struct CompactTable {
     static void erase_key_zero() {
         uint32_t place;
         if (find(0, 0, place) >= BYTE_VALUES)
-            compact[place] = 1 | LOST_KEY_ZERO << CODE_SHIFT;
+            compact[place] = LOST_KEY_ZERO << CODE_SHIFT;
     }
     static void forget(int from, int to) {
         for (int code = from; code < to; ++code)
