@@ -198,7 +198,6 @@ constexpr uint32_t COMPACT_MASK = (1u << COMPACT_BITS) - 1;
 constexpr int CODE_SHIFT = 20; // above the key
 constexpr uint32_t KEY_MASK = (1u << CODE_SHIFT) - 1;
 uint32_t compact[1u << COMPACT_BITS];
-uint16_t compact_slot[CODE_LIMIT];    // where each entry of the run went
 constexpr uint32_t LOST_KEY_ZERO = 1; // the code of a key 0 the real table lost
 
 // The direct table: a cell for each key, code XOR byte, 0 when there is no
@@ -243,7 +242,6 @@ struct CompactTable {
     }
     static void enter(uint32_t place, uint32_t /*byte*/, uint32_t key, int code) {
         compact[place] = key | static_cast<uint32_t>(code) << CODE_SHIFT;
-        compact_slot[code] = static_cast<uint16_t>(place);
     }
     // A lost key 0 keeps its slot, so that no probe changes, with a code that
     // is not an entry's.
@@ -252,9 +250,10 @@ struct CompactTable {
         if (find(0, 0, place) >= BYTE_VALUES)
             compact[place] = LOST_KEY_ZERO << CODE_SHIFT;
     }
+    // At 128 KiB, clearing it all costs no more than finding each entry.
     static void forget(int from, int to) {
-        for (int code = from; code < to; ++code)
-            compact[compact_slot[code]] = 0;
+        if (to > from)
+            std::memset(compact, 0, sizeof compact);
     }
 };
 
