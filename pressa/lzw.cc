@@ -189,16 +189,14 @@ void write_group_buffer(int count, OutStream *output) {
 // code of an entry, so "the match goes on" is "the answer is 256 or more",
 // and the answer is the next prefix either way.
 
-// The compact table: 32768 slots of code << 20 | key (0 is a free slot: no
-// entry has the code 0), with linear probing, an eighth full at most. It serves the start
-// of every stream, so that a small input touches its 128 KiB and nothing of
-// the direct table.
+// The compact table: 32768 slots of a code each (0 is a free slot), with
+// linear probing, an eighth full at most; a slot is the key's when the key of
+// its code is. It serves the start of every stream, so that a small input
+// touches its 64 KiB and nothing of the direct table.
 constexpr int COMPACT_BITS = 15;
 constexpr uint32_t COMPACT_MASK = (1u << COMPACT_BITS) - 1;
-constexpr int CODE_SHIFT = 20; // above the key
-constexpr uint32_t KEY_MASK = (1u << CODE_SHIFT) - 1;
-uint32_t compact[1u << COMPACT_BITS];
-constexpr uint32_t LOST_KEY_ZERO = 1; // the code of a key 0 the real table lost
+uint16_t compact[1u << COMPACT_BITS];
+constexpr uint16_t LOST_KEY_ZERO = 1; // the code of a key 0 the real table lost
 
 // The direct table: a cell for each key, code XOR byte, 0 when there is no
 // entry. One load answers a lookup, with no hash and no compare, and the
@@ -213,17 +211,18 @@ constexpr int64_t DIRECT_FROM = LZW_DIRECT_FROM; // tests set it lower, to reach
 bool direct_active;                              // the run's entries are in the direct table
 
 struct CompactTable {
-    // The answer for a key 0 the real table lost is its marker code, below
-    // 256 as a byte would be: no entry.
+    // The code of a slot is the next prefix before its key is checked. The
+    // keys of the codes below 257 are 0, which no slot of another key has
+    // to match: a free slot, or a lost key 0's, answers a key 0 with its
+    // code, below 256, no entry.
     static uint32_t find(uint32_t byte, uint32_t prefix, uint32_t &place) {
         uint32_t key = byte << KEY_SHIFT | prefix;
         uint32_t slot = prefix ^ (byte * 0x9E3779B1u) >> (32 - COMPACT_BITS);
-        uint32_t held = compact[slot];
+        uint32_t code = compact[slot];
         place = slot;
-        // A free slot is the key 0's, with code 0: no entry, and its place.
-        if ((held & KEY_MASK) == key)
-            return held >> CODE_SHIFT;
-        if (held == 0)
+        if (entry_key[code] == key)
+            return code;
+        if (code == 0)
             return byte;
         return probe(byte, key, slot, place);
     }
@@ -233,24 +232,25 @@ struct CompactTable {
                                             uint32_t &place) {
         for (;;) {
             slot = (slot + 1) & COMPACT_MASK;
-            uint32_t held = compact[slot];
-            if ((held & KEY_MASK) == key || held == 0) {
+            uint32_t code = compact[slot];
+            if (entry_key[code] == key || code == 0) {
                 place = slot;
-                return held == 0 ? byte : held >> CODE_SHIFT;
+                return code == 0 ? byte : code;
             }
         }
     }
-    static void enter(uint32_t place, uint32_t /*byte*/, uint32_t key, int code) {
-        compact[place] = key | static_cast<uint32_t>(code) << CODE_SHIFT;
+    // The run's entry_key holds the key.
+    static void enter(uint32_t place, uint32_t /*byte*/, uint32_t /*key*/, int code) {
+        compact[place] = static_cast<uint16_t>(code);
     }
     // A lost key 0 keeps its slot, so that no probe changes, with a code that
     // is not an entry's.
     static void erase_key_zero() {
         uint32_t place;
         if (find(0, 0, place) >= BYTE_VALUES)
-            compact[place] = LOST_KEY_ZERO << CODE_SHIFT;
+            compact[place] = LOST_KEY_ZERO;
     }
-    // At 128 KiB, clearing it all costs no more than finding each entry.
+    // At 64 KiB, clearing it all costs no more than finding each entry.
     static void forget(int from, int to) {
         if (to > from)
             std::memset(compact, 0, sizeof compact);
