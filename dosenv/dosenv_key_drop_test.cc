@@ -3,7 +3,8 @@
 // terminal has been quiet, or at its limit however much keeps coming, and
 // leaves what comes after for the next wait.
 #include "dosenv_keys.h"
-#include "dosenv_tty.h"
+#include "posix/dosenv_posix.h"
+#include "posix/dosenv_tty.h"
 
 #include "testkit/pty_pair.h"
 
