@@ -23,8 +23,9 @@ uint32_t prefix_code;        // code of the match in progress
 bool awaiting_first;         // no input byte has arrived yet
 int64_t taken;               // input bytes before the current block
 
-// The key of every entry of the run, by code: to forget the run at a clear
-// and to replay it into the real table's layout.
+// The key of every entry of the run, by code: to forget the run at a clear,
+// to replay it into the real table's layout and to tell whose a slot of the
+// compact table is. The keys of the codes below 257 stay 0.
 uint32_t entry_key[CODE_LIMIT];
 
 // The rate counters are 64-bit so that inputs past 2 GiB are checked like
