@@ -44,9 +44,23 @@ set(wine_pressa_cli_test_skip
   "Pressa.SameStreamAsTheReferenceThroughFilesAndPipes"
   "Messages.GoToStandardErrorWhenTheDataGoesToStandardOutput"
   "Times.ARenamedOutputGetsTheInputsAccessAndModificationTimes")
+# setview_cli_test, setview_json_test: the program's path as the argument
+# vector gives it (found along PATH, or a link's own), where Windows asks
+# the system for the file it started (setview_windows_test checks that),
+# and bytes of an argument that are no UTF-8, which a Windows command line
+# cannot hold.
+set(wine_setview_cli_test_skip
+  "Setview.ProgramFoundAlongPath"
+  "Setview.ProgramPathLongerThanSixtyFiveCharacters")
+set(wine_setview_json_test_skip
+  "Json.ProgramPathTooLongForTheLibrary"
+  "Json.ControlCharactersAreEscapedAndRawBytesKept")
 set(wine_tests
   "pressa|pressa_cli_test|2"
   "pressa|pressa_windows_test|4"
+  "setview|setview_cli_test|4"
+  "setview|setview_json_test|2"
+  "setview|setview_windows_test|4"
   "faults|faults_wine_console_test|3")
 
 set(linux_targets "")

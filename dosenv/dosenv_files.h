@@ -74,3 +74,29 @@ std::FILE *dosenv_open_read_stream(const char *path, int *error);
 
 // The negated DOS error code for the errno of a failed file call.
 std::int16_t dosenv_dos_error(int errnum);
+
+// Names as DOS counted them, for its limits (a name of 65 characters): on
+// POSIX a name's length is its bytes; on Windows its UTF-16 units, one for
+// each character that a DOS name could hold, which takes up to
+// DOSENV_NAME_CHARACTER_BYTES bytes of UTF-8 (1 on POSIX, 3 on Windows: the
+// build sets BRTOOLS_NAME_CHARACTER_BYTES). A buffer for a name of n
+// characters has n * DOSENV_NAME_CHARACTER_BYTES + 1 bytes.
+#ifndef BRTOOLS_NAME_CHARACTER_BYTES
+#error "the build defines BRTOOLS_NAME_CHARACTER_BYTES (dosenv/CMakeLists.txt)"
+#endif
+constexpr std::size_t DOSENV_NAME_CHARACTER_BYTES = BRTOOLS_NAME_CHARACTER_BYTES;
+
+// The length of the first bytes bytes of name, counted so.
+std::size_t dosenv_name_length(const char *name, std::size_t bytes);
+
+// The separator that the system writes between a directory and a name:
+// "/" on POSIX, "\" on Windows (which takes "/" too).
+char dosenv_path_separator();
+
+// The full path of path in dest (size bytes, terminator included): made
+// absolute against the current directory, "." and ".." steps resolved; on
+// Windows against the current drive and that drive's directory, with
+// drive letters ("C:\", "c:") and \\server\share names as DOS wrote them,
+// "\" and "/" alike. A path that ends in a separator keeps it. False when
+// it cannot be formed or does not fit.
+bool dosenv_full_path(char *dest, std::size_t size, const char *path);

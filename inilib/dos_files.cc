@@ -18,10 +18,6 @@ std::int16_t OpenFailed(int reason) {
     return -1;
 }
 
-bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
-}
-
 // The name with every "\" turned into "/"; false (errno set) when it does
 // not fit or is empty.
 bool LocalName(char (&dest)[LOCAL_NAME_SIZE], const char *name) {
@@ -77,50 +73,11 @@ bool DosCurrentDirectory(char *dest, std::size_t size) {
     return dosenv_current_directory(dest, size);
 }
 
+std::size_t DosNameLength(const char *name, std::size_t bytes) {
+    return dosenv_name_length(name, bytes);
+}
+
 bool DosFullPath(char *dest, std::size_t size, const char *path) {
     char local[LOCAL_NAME_SIZE];
-    if (size < 2 || !LocalName(local, path))
-        return false;
-    std::size_t used = 0;
-    if (local[0] != '/') {
-        if (!dosenv_current_directory(dest, size))
-            return false;
-        used = std::strlen(dest);
-        if (used == 1) // the root
-            used = 0;
-    }
-    // Appends the steps one by one; ".." takes the last step back off.
-    const char *p = local;
-    while (*p != '\0') {
-        while (*p == '/')
-            ++p;
-        const char *end = p;
-        while (*end != '\0' && *end != '/')
-            ++end;
-        std::size_t length = static_cast<std::size_t>(end - p);
-        if (length == 0 || (length == 1 && p[0] == '.')) {
-            // nothing to add
-        } else if (length == 2 && p[0] == '.' && p[1] == '.') {
-            while (used > 0 && dest[used - 1] != '/')
-                --used;
-            if (used > 0)
-                --used;
-        } else {
-            if (used + 1 + length >= size)
-                return false;
-            dest[used++] = '/';
-            std::memcpy(dest + used, p, length);
-            used += length;
-        }
-        p = end;
-    }
-    // A name that ends in a separator names a directory, and keeps it.
-    bool trailing = IsSeparator(path[std::strlen(path) - 1]);
-    if (used == 0 || trailing) {
-        if (used + 1 >= size)
-            return false;
-        dest[used++] = '/';
-    }
-    dest[used] = '\0';
-    return true;
+    return LocalName(local, path) && dosenv_full_path(dest, size, local);
 }

@@ -37,7 +37,13 @@ bool DosFileExists(const char *name);
 // (terminator included) or cannot be had.
 bool DosCurrentDirectory(char *dest, std::size_t size);
 
-// The full path of a name: made absolute against the current directory, with
-// "." and ".." steps resolved by the text alone (links are not followed) and
-// "/" as the separator. False when it cannot be formed or would not fit.
+// The length of a name (its first bytes bytes) in the characters that the
+// 65-character limit counts (dosenv_name_length).
+std::size_t DosNameLength(const char *name, std::size_t bytes);
+
+// The full path of a name, as the platform layer forms it
+// (dosenv_full_path): made absolute against the current directory (and on
+// Windows the current drive), with "." and ".." steps resolved by the text
+// alone (links are not followed). False when it cannot be formed or would
+// not fit.
 bool DosFullPath(char *dest, std::size_t size, const char *path);

@@ -60,7 +60,8 @@ std::int16_t FindInProgramDirectory(char (&dest)[INI_NAME_SIZE], const char *fil
     if (!JoinPath(name, "", IniLibrary.programDirectory, file_name)) {
         if (attempt != nullptr && JoinPathWithin(attempt->longName, sizeof attempt->longName, "",
                                                  IniLibrary.programDirectory, file_name))
-            attempt->longNameLength = std::strlen(attempt->longName);
+            attempt->longNameLength =
+                DosNameLength(attempt->longName, std::strlen(attempt->longName));
         return Noted(attempt, open_failure, name, ENAMETOOLONG);
     }
     std::int16_t handle = DosOpenReadOnly(name);
@@ -69,10 +70,10 @@ std::int16_t FindInProgramDirectory(char (&dest)[INI_NAME_SIZE], const char *fil
     return Noted(attempt, CheckKind(dest, name, handle, install_type, file_type), name, 0);
 }
 
-// The directory (length characters of text) joined with the user's file
-// name into name (size bytes), a backslash between them unless the
-// directory ends in one of the separators; the length of the whole name,
-// which is formed only when it fits.
+// The directory (length bytes of text) joined with the user's file name
+// into name (size bytes), a backslash between them unless the directory
+// ends in one of the separators; the bytes of the whole name, which is
+// formed only when it fits.
 std::size_t JoinUserName(char *name, std::size_t size, const char *directory, std::size_t length,
                          const char *separators) {
     bool separated = std::strchr(separators, directory[length - 1]) != nullptr;
@@ -88,22 +89,24 @@ std::size_t JoinUserName(char *name, std::size_t size, const char *directory, st
     return whole;
 }
 
-// Whether the directory (length characters of text) holds the user's file,
-// found by the name that JoinUserName forms. A name that would pass 65
-// characters is never opened: the first such that names a file is noted in
-// the attempt, so that the caller can tell why the search missed it.
+// Whether the directory (length bytes of text) holds the user's file, found
+// by the name that JoinUserName forms. A name that would pass 65 characters
+// is never opened: the first such that names a file is noted in the
+// attempt, so that the caller can tell why the search missed it.
 bool UserFileIn(char (&found)[INI_NAME_SIZE], const char *directory, std::size_t length,
                 const char *separators, IniAttempt *attempt) {
     found[0] = '\0';
     if (length == 0)
         return false;
-    if (JoinUserName(found, sizeof found, directory, length, separators) <= INI_NAME_MAX)
+    std::size_t whole = JoinUserName(found, sizeof found, directory, length, separators);
+    if (whole < sizeof found && DosNameLength(found, whole) <= INI_NAME_MAX)
         return DosFileExists(found);
+    found[0] = '\0';
     if (attempt->longNameLength == 0) {
-        std::size_t whole = JoinUserName(attempt->longName, sizeof attempt->longName, directory,
-                                         length, separators);
+        whole = JoinUserName(attempt->longName, sizeof attempt->longName, directory, length,
+                             separators);
         if (whole < sizeof attempt->longName && DosFileExists(attempt->longName))
-            attempt->longNameLength = whole;
+            attempt->longNameLength = DosNameLength(attempt->longName, whole);
         else
             attempt->longName[0] = '\0';
     }

@@ -29,10 +29,11 @@ bool Append(char *dest, std::size_t size, std::size_t *used, const char *text) {
 std::int16_t ExtractPath(char (&dest)[INI_NAME_SIZE], const char *path) {
     dest[0] = '\0';
     std::size_t length = strnlen(path, INI_NAME_SIZE);
-    if (length > INI_NAME_MAX)
+    if (length == INI_NAME_SIZE || DosNameLength(path, length) > INI_NAME_MAX)
         return INI_NOT_FOUND;
     // A full path of at most 64 characters, or else the path as given.
-    if (!DosFullPath(dest, INI_NAME_SIZE - 1, path))
+    if (!DosFullPath(dest, INI_NAME_SIZE, path) ||
+        DosNameLength(dest, std::strlen(dest)) > INI_NAME_MAX - 1)
         std::memcpy(dest, path, length + 1);
     std::size_t cut = 0;
     for (std::size_t i = 0; dest[i] != '\0'; ++i)
@@ -66,5 +67,9 @@ bool JoinPathWithin(char *dest, std::size_t size, const char *drive, const char 
 
 bool JoinPath(char (&dest)[INI_NAME_SIZE], const char *drive, const char *directory,
               const char *name) {
-    return JoinPathWithin(dest, INI_NAME_SIZE, drive, directory, name);
+    if (JoinPathWithin(dest, INI_NAME_SIZE, drive, directory, name) &&
+        DosNameLength(dest, std::strlen(dest)) <= INI_NAME_MAX)
+        return true;
+    dest[0] = '\0';
+    return false;
 }

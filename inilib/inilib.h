@@ -15,6 +15,8 @@
 // from the file straight into the caller's record.
 #pragma once
 
+#include "dosenv_files.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +37,11 @@ static_assert(BRTOOLS_USERINFO_MASK >= 0 && BRTOOLS_USERINFO_MASK <= 255,
               "BRTOOLS_USERINFO_MASK is one byte");
 constexpr std::uint8_t USERINFO_MASK = BRTOOLS_USERINFO_MASK;
 
-constexpr int INI_NAME_SIZE = 66; // a file name or directory: 65 characters and a terminator
-constexpr int INI_NAME_MAX = 65;  // characters in such a name
+constexpr int INI_NAME_MAX = 65; // characters in a file name or directory
+// Room for such a name and its terminator: 66 bytes where a character of a
+// name is a byte (POSIX); on Windows, where it is a UTF-16 unit, room for 65
+// of them in UTF-8 (dosenv_files.h).
+constexpr int INI_NAME_SIZE = INI_NAME_MAX * static_cast<int>(DOSENV_NAME_CHARACTER_BYTES) + 1;
 constexpr int INI_MAX_FONTS = 50; // fonts of one file, and of the merged font index
 constexpr std::int32_t INI_FIXED_PART_SIZE = 1330;
 constexpr std::int32_t INI_HEADER_SIZE = 56;

@@ -10,7 +10,7 @@
 namespace {
 
 char ProgramDirectory[INI_NAME_SIZE]; // the library keeps a reference to it
-char ConfigDirectory[INI_NAME_SIZE];  // the system configuration directory, with its "/"
+char ConfigDirectory[INI_NAME_SIZE];  // the system configuration directory, with its separator
 bool InConfigDirectory = false;       // the installation is looked for there, not beside us
 IniFixedPart FixedPart;               // all zero when it cannot be read
 BitFontRecord Font;
@@ -33,8 +33,8 @@ void SetInstallationDirectory(const char *namedFile) {
     SetIniDirectory(ProgramDirectory);
     if (namedFile != nullptr || IniInstallationIn(ProgramDirectory))
         return;
-    int n =
-        std::snprintf(ConfigDirectory, sizeof ConfigDirectory, "%s/", dosenv_config_directory());
+    int n = std::snprintf(ConfigDirectory, sizeof ConfigDirectory, "%s%c",
+                          dosenv_config_directory(), dosenv_path_separator());
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof ConfigDirectory) {
         ConfigDirectory[0] = '\0';
         return;

@@ -74,8 +74,10 @@ void AddUserSearch(const IniAttempt &user) {
     char current[DOSENV_PATH_SIZE];
     if (dosenv_current_directory(current, sizeof current)) {
         dosenv_reason_add_name(current);
-        if (std::strcmp(current, "/") != 0)
-            dosenv_reason_add("/");
+        std::size_t length = std::strlen(current);
+        const char separator[] = {dosenv_path_separator(), '\0'};
+        if (length > 0 && current[length - 1] != '/' && current[length - 1] != '\\')
+            dosenv_reason_add(separator);
     }
     dosenv_reason_add(" or along BRUSER");
     const char *list = dosenv_environment("BRUSER");
@@ -100,11 +102,13 @@ void AddPassedOver(const char *programDirectory) {
     const char *const fileNames[] = {"BRNET.INI", "BRSINGLE.INI"};
     for (const char *fileName : fileNames) {
         char name[INI_LONG_NAME_SIZE];
-        int length = std::snprintf(name, sizeof name, "%s%s", programDirectory, fileName);
-        if (length > INI_NAME_MAX && static_cast<std::size_t>(length) < sizeof name &&
-            dosenv_file_exists(name)) {
+        int bytes = std::snprintf(name, sizeof name, "%s%s", programDirectory, fileName);
+        if (bytes < 0 || static_cast<std::size_t>(bytes) >= sizeof name)
+            continue;
+        std::size_t length = dosenv_name_length(name, static_cast<std::size_t>(bytes));
+        if (length > INI_NAME_MAX && dosenv_file_exists(name)) {
             dosenv_reason_add("; ");
-            AddTooLong(name, "name", static_cast<std::size_t>(length));
+            AddTooLong(name, "name", length);
         }
     }
 }
@@ -150,7 +154,7 @@ void TellPathTooLong(const char *path) {
     if (!dosenv_reason_wanted())
         return;
     dosenv_reason_begin(PROGRAM);
-    AddTooLong(path, "path", std::strlen(path));
+    AddTooLong(path, "path", dosenv_name_length(path, std::strlen(path)));
     dosenv_reason_add("; start it through a shorter path or a link to it");
     dosenv_reason_tell(true);
 }

@@ -10,6 +10,7 @@
 #include "testkit/ini/installations.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/windows_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -594,7 +595,7 @@ TEST_F(Setview, ProgramFoundAlongPath) {
 TEST_F(Setview, ProgramPathLongerThanSixtyFiveCharacters) {
     std::string deep = dir.mkdir("inst/" + std::string(60, 'd'));
     std::string path = deep + "/setview";
-    ASSERT_EQ(symlink(SETVIEW_EXE, path.c_str()), 0);
+    testkit::install_program(SETVIEW_EXE, path);
     auto r = testkit::run(path, {}, {.cwd = dir.at("work")});
     EXPECT_EQ(r.out, messages(usage) + "Error in: ExtractPath( " + path + " )");
     EXPECT_EQ(r.exit_code, 255);
@@ -635,7 +636,7 @@ TEST_F(Setview, BundledSampleInstallation) {
         GTEST_SKIP() << "the samples were written with the mask 0xA5";
     std::filesystem::copy(SAMPLES_DIR, dir.at("install"), std::filesystem::copy_options::recursive);
     for (const char *where : {"install/network/setview", "install/single/setview"})
-        ASSERT_EQ(symlink(SETVIEW_EXE, dir.at(where).c_str()), 0);
+        testkit::install_program(SETVIEW_EXE, dir.at(where));
     auto r = testkit::run(dir.at("install/network/setview"), {"-info"},
                           {.cwd = dir.path(),
                            .env_set = {"BRUSER=" + dir.at("install/users/nobody") + ";" +

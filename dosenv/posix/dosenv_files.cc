@@ -2,10 +2,12 @@
 #include "dosenv_files.h"
 
 #include "dosenv_case_blind.h"
+#include "dosenv_environment.h"
 #include "dosenv_posix.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,4 +171,59 @@ std::FILE *dosenv_open_read_stream(const char *path, int *error) {
         *error = EISDIR;
     }
     return stream;
+}
+
+std::size_t dosenv_name_length(const char *, std::size_t bytes) {
+    return bytes;
+}
+
+char dosenv_path_separator() {
+    return '/';
+}
+
+bool dosenv_full_path(char *dest, std::size_t size, const char *path) {
+    std::size_t length = std::strlen(path);
+    if (size < 2 || length == 0)
+        return false;
+    std::size_t used = 0;
+    if (path[0] != '/') {
+        if (!dosenv_current_directory(dest, size))
+            return false;
+        used = std::strlen(dest);
+        if (used == 1) // the root
+            used = 0;
+    }
+    // Appends the steps one by one; ".." takes the last step back off.
+    const char *p = path;
+    while (*p != '\0') {
+        while (*p == '/')
+            ++p;
+        const char *end = p;
+        while (*end != '\0' && *end != '/')
+            ++end;
+        std::size_t step = static_cast<std::size_t>(end - p);
+        if (step == 0 || (step == 1 && p[0] == '.')) {
+            // nothing to add
+        } else if (step == 2 && p[0] == '.' && p[1] == '.') {
+            while (used > 0 && dest[used - 1] != '/')
+                --used;
+            if (used > 0)
+                --used;
+        } else {
+            if (used + 1 + step >= size)
+                return false;
+            dest[used++] = '/';
+            std::memcpy(dest + used, p, step);
+            used += step;
+        }
+        p = end;
+    }
+    // A name that ends in a separator names a directory, and keeps it.
+    if (used == 0 || path[length - 1] == '/') {
+        if (used + 1 >= size)
+            return false;
+        dest[used++] = '/';
+    }
+    dest[used] = '\0';
+    return true;
 }

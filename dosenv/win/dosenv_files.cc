@@ -197,3 +197,23 @@ std::FILE *dosenv_open_read_stream(const char *path, int *error) {
     *error = 0;
     return stream;
 }
+
+std::size_t dosenv_name_length(const char *name, std::size_t bytes) {
+    return dosenv_win_units(name, bytes);
+}
+
+char dosenv_path_separator() {
+    return '\\';
+}
+
+bool dosenv_full_path(char *dest, std::size_t size, const char *path) {
+    static wchar_t full[DOSENV_WIDE_PATH_SIZE];
+    if (size < 2 || path[0] == '\0' ||
+        !dosenv_win_wide_name(path, wide_path, DOSENV_WIDE_PATH_SIZE))
+        return false;
+    // The system's own rules: C:\, c: (that drive's current directory),
+    // \\server\share, "\" and "/" alike, "." and ".." by the text alone.
+    DWORD units = GetFullPathNameW(wide_path, DOSENV_WIDE_PATH_SIZE, full, nullptr);
+    return units > 0 && units < DOSENV_WIDE_PATH_SIZE &&
+           dosenv_win_utf8(full, units, dest, size) >= 0;
+}

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: ISC
 // An installation for one test of the built setview: "inst/" with setview
-// linked into it (so that it is the program's directory), and "work/", the
-// runs' current directory. BRUSER is unset for every run. The test target
-// defines SETVIEW_EXE.
+// linked into it (so that it is the program's directory; against the
+// Windows build, setview.exe copied there), and "work/", the runs' current
+// directory. BRUSER is unset for every run. The test target defines
+// SETVIEW_EXE.
 #pragma once
 
 #include "testkit/ini/ini_fixture.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/windows_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ class Installation : public testing::Test {
         dir.mkdir("inst");
         dir.mkdir("work");
         program = dir.at("inst/setview");
-        ASSERT_EQ(symlink(SETVIEW_EXE, program.c_str()), 0);
+        testkit::install_program(SETVIEW_EXE, program);
     }
     std::string put(const std::string &name, const testkit::ini::Description &d) {
         return testkit::ini::write(dir.at(name), d);
