@@ -476,7 +476,7 @@ TEST_P(Fields, ShownByName) {
     put("work/f.ini", d);
     auto r = run({"f.ini", "-info"});
     std::string label = GetParam().line.substr(0, GetParam().line.find(':') + 1);
-    EXPECT_EQ(line_starting(r.out, label), GetParam().line);
+    EXPECT_EQ(line_starting(r.out, label), GetParam().line) << r.err;
     EXPECT_EQ(r.exit_code, 0);
 }
 
