@@ -55,12 +55,19 @@ set(wine_setview_cli_test_skip
 set(wine_setview_json_test_skip
   "Json.ProgramPathTooLongForTheLibrary"
   "Json.ControlCharactersAreEscapedAndRawBytesKept")
+# faults_cli_test: the program's path as the argument vector gives it (found
+# along PATH, relative, or too long for the program's buffer), where Windows
+# asks the system for the file it started.
+set(wine_faults_cli_test_skip
+  "Faults.CatalogueBesideTheProgramAsItsArgumentVectorNamesIt"
+  "Faults.ProgramPathThatDoesNotFitFindsNoCatalogue")
 set(wine_tests
   "pressa|pressa_cli_test|2"
   "pressa|pressa_windows_test|4"
   "setview|setview_cli_test|4"
   "setview|setview_json_test|2"
   "setview|setview_windows_test|4"
+  "faults|faults_cli_test|2"
   "faults|faults_wine_console_test|3")
 
 set(linux_targets "")

@@ -8,6 +8,7 @@
 #include "testkit/help_text.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
+#include "testkit/windows_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class Faults : public testing::Test {
     Faults() {
         dir_.write("init.err", catalogue());
         program_ = dir_.at("faults");
-        EXPECT_EQ(symlink(faults_exe.c_str(), program_.c_str()), 0);
+        testkit::install_program(faults_exe, program_);
     }
     testkit::RunResult run(const std::vector<std::string> &args) {
         return testkit::run(program_, args, {.cwd = dir_.path(), .timeout_seconds = 30});
@@ -239,7 +240,7 @@ TEST_F(Faults, ReportWithALongNameIsOpenedWhole) {
 }
 
 // Where FAULTS finds its catalogue: the directory of its own path, taken
-// whole, or of the file found along PATH.
+// whole.
 TEST_F(Faults, CatalogueBesideTheProgramWhereverItIsStarted) {
     TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     dir_.write("report.err", "line 1\r\n");
@@ -247,18 +248,27 @@ TEST_F(Faults, CatalogueBesideTheProgramWhereverItIsStarted) {
 
     std::string spaced = dir_.mkdir("my tools");
     dir_.write("my tools/init.err", catalogue());
-    ASSERT_EQ(symlink(faults_exe.c_str(), (spaced + "/faults").c_str()), 0);
+    testkit::install_program(faults_exe, spaced + "/faults");
     auto r = testkit::run(spaced + "/faults", {"report.err"}, {.cwd = dir_.path()});
     EXPECT_EQ(r.out, expected) << "a blank in the program's directory";
 
     std::string dos = dir_.mkdir("dos");
     dir_.write("dos/INIT.ERR", catalogue());
-    ASSERT_EQ(symlink(faults_exe.c_str(), (dos + "/faults").c_str()), 0);
+    testkit::install_program(faults_exe, dos + "/faults");
     r = testkit::run(dos + "/faults", {"../report.err"}, {.cwd = dos});
     EXPECT_EQ(r.out, expected) << "INIT.ERR in capitals";
+}
+
+// The program's path as its argument vector gives it: a bare name is the
+// file found along PATH, a relative path is taken from the current
+// directory.
+TEST_F(Faults, CatalogueBesideTheProgramAsItsArgumentVectorNamesIt) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
+    dir_.write("report.err", "line 1\r\n");
+    std::string expected = "\n" + slides(1, 1) + last_prompt;
 
     std::string elsewhere = dir_.mkdir("elsewhere");
-    r = testkit::run(
+    auto r = testkit::run(
         program_, {"../report.err"},
         {.cwd = elsewhere, .env_set = {"PATH=/nonexistent:" + dir_.path()}, .argv0 = "faults"});
     EXPECT_EQ(r.out, expected) << "found along PATH";
@@ -294,7 +304,7 @@ TEST_F(Faults, LongInstallationDirectoryReadsItsOwnCatalogue) {
     dir_.mkdir(install.substr(dir_.path().size() + 1));
     dir_.write(decoy.substr(dir_.path().size() + 1) + "/init.err", catalogue_of("the decoy"));
     dir_.write(install.substr(dir_.path().size() + 1) + "/init.err", catalogue_of("its own"));
-    ASSERT_EQ(symlink(faults_exe.c_str(), (install + "/faults").c_str()), 0);
+    testkit::install_program(faults_exe, install + "/faults");
     dir_.write("report.err", "line 1\r\n");
     auto r = testkit::run(install + "/faults", {"report.err"}, {.cwd = dir_.path()});
     EXPECT_EQ(r.out, "\n" + slides(1, 1) + "\nPrompt of its own");
@@ -369,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Sample, TheBundledReportPagesWithTheBundledCatalogue) {
     testkit::ScratchDir dir;
     dir.write("init.err", testkit::read_file(std::string(SAMPLES_DIR) + "/init.err"));
-    ASSERT_EQ(symlink(faults_exe.c_str(), dir.at("faults").c_str()), 0);
+    testkit::install_program(faults_exe, dir.at("faults"));
     auto r = testkit::run(dir.at("faults"), {std::string(SAMPLES_DIR) + "/report.err", "1"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out.rfind("\nThe following errors occurred while the files were loaded:\n\n"
