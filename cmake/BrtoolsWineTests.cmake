@@ -67,6 +67,7 @@ set(wine_tests
   "setview|setview_cli_test|4"
   "setview|setview_json_test|2"
   "setview|setview_windows_test|4"
+  "setview|setview_wine_console_test|3"
   "faults|faults_cli_test|2"
   "faults|faults_wine_console_test|3")
 
