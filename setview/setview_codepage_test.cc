@@ -83,15 +83,15 @@ TEST_F(TextFields, Utf8TerminalShowsTheFilesCodePage) {
     testkit::ini::write(dir.at("f.ini"), accented(850));
     testkit::TmuxTerminal t({program, "f.ini", "-info"}, terminal_options());
     // The pages break where they always do: the 24th message waits.
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
     ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    EXPECT_TRUE(shows(t, "SymbolPlacement:")) << t.screen();
     EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << t.screen();
     EXPECT_TRUE(shows(t, "\n   FileStamp:         Paramètres été\n")) << t.screen();
     EXPECT_TRUE(shows(t, "\n      MonetarySymbol:      ¥\n")) << t.screen();
 
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
     ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    EXPECT_TRUE(shows(t, "HintBox:")) << t.screen();
     EXPECT_FALSE(shows(t, "StartingWindow")) << t.screen();
     for (const char *line :
          {"\n      Data:               C:\\BR\\DONNÉES\n",
@@ -116,13 +116,13 @@ TEST_F(TextFields, Utf8TerminalShowsTheFilesCodePage) {
 TEST_F(TextFields, CodePageThatIconvDoesNotKnowReadsAs437) {
     testkit::ini::write(dir.at("f.ini"), accented(999));
     testkit::TmuxTerminal t({program, "f.ini", "-info"}, terminal_options());
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
     ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    EXPECT_TRUE(shows(t, "SymbolPlacement:")) << t.screen();
     EXPECT_TRUE(shows(t, "\n   CodePage:          999\n")) << t.screen();
     EXPECT_TRUE(shows(t, "\n      MonetarySymbol:      ╛\n")) << t.screen();
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
     ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    EXPECT_TRUE(shows(t, "HintBox:")) << t.screen();
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_TRUE(shows(t, "\n      UserName:           S¢ren ¥stergaard\n")) << t.screen();
@@ -249,16 +249,16 @@ TEST_P(HostileFields, AreShownNeverObeyed) {
 
     // The status report would have been answered into the input and taken
     // for the key that ends the wait.
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
     ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    EXPECT_TRUE(shows(t, "SymbolPlacement:")) << t.screen();
     EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << "the wait did not hold\n" << t.screen();
     EXPECT_TRUE(shows(t, field("   FileStamp:         ", d.file_stamp))) << t.screen();
     EXPECT_TRUE(shows(t, field("      MonetarySymbol:      ", d.monetary_symbol))) << t.screen();
     expect_unchanged("page 1");
 
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
     ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    EXPECT_TRUE(shows(t, "HintBox:")) << t.screen();
     EXPECT_TRUE(shows(t, field("      Data:               ", d.dirs[0]))) << t.screen();
     expect_unchanged("page 2");
 

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -310,6 +311,18 @@ int child_of(int pid) {
         std::string children = read_file(path);
         if (!children.empty())
             return static_cast<int>(std::strtol(children.c_str(), nullptr, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+int child_named(int pid, const std::string &name) {
+    std::string p = std::to_string(pid);
+    for (int i = 0; i < 500; ++i) {
+        std::istringstream children(read_file("/proc/" + p + "/task/" + p + "/children"));
+        for (int child; children >> child;)
+            if (read_file("/proc/" + std::to_string(child) + "/comm") == name + "\n")
+                return child;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;

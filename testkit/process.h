@@ -100,5 +100,8 @@ bool wait_for_state(int pid, char state);
 // The first child of a process (the program a shell has started), once it
 // has one; 0 after 10 s without.
 int child_of(int pid);
+// The child of a process that runs the program of that name (its comm: a
+// pipeline's pager, say), once it has one; 0 after 10 s without.
+int child_named(int pid, const std::string &name);
 
 } // namespace testkit

@@ -16,12 +16,16 @@
 
 namespace testkit {
 
-// Resizes the pane (its window) to columns x rows.
+// Resizes the pane (its window) to columns x rows; returns once its
+// terminal has that size.
 void resize_pane(TmuxTerminal &t, int columns, int rows);
 
 // Feeds the pane's input from what a shell command writes, as if typed, as
-// it comes; the command runs in the background until it ends.
+// it comes; the command runs in the background until it ends, or until the
+// feed is stopped (its output then goes nowhere: a command that should end
+// with it stops when a write fails).
 void feed_pane_from(TmuxTerminal &t, const std::string &command);
+void stop_feeding_pane(TmuxTerminal &t);
 
 // Copies everything that the pane's programs write from now on into file.
 void copy_pane_output(TmuxTerminal &t, const std::string &file);

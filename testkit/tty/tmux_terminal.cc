@@ -153,6 +153,22 @@ bool TmuxTerminal::input_pending() {
     return slave_ >= 0 && unread_input_on(slave_);
 }
 
+testing::AssertionResult ended_as_found(TmuxTerminal &t, int status) {
+    int ended = t.wait_exit(20);
+    if (ended != status)
+        return testing::AssertionFailure()
+               << "exit status " << ended << " (-1: still running), not " << status << "\n"
+               << t.screen();
+    if (t.settings_before().empty() || t.settings_after() != t.settings_before())
+        return testing::AssertionFailure()
+               << "the terminal's settings were \"" << t.settings_before() << "\" before and \""
+               << t.settings_after() << "\" after";
+    for (const char *mode : {"mouse_any_flag", "keypad_flag", "keypad_cursor_flag", "alternate_on"})
+        if (t.pane_flag(mode) != "0")
+            return testing::AssertionFailure() << mode << " left on";
+    return testing::AssertionSuccess();
+}
+
 StderrOnTerminal run_with_stderr_on_terminal(const std::vector<std::string> &argv,
                                              const TerminalOptions &options) {
     ScratchDir logs;

@@ -7,6 +7,8 @@
 
 #include "testkit/tty/terminal_program.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +66,12 @@ class TmuxTerminal : public TerminalProgram {
     int master_ = -1; // the pane's master side, duplicated from the server
     int slave_ = -1;  // the pane's slave side, opened by the test
 };
+
+// Waits for the program to end (20 s at most): whether it ended with status
+// and gave the terminal back as it found it, its settings (stty) as before
+// and no mode of its own left on: mouse reporting, keypad mode (of the
+// cursor keys too), the alternate screen.
+testing::AssertionResult ended_as_found(TmuxTerminal &t, int status);
 
 // A run with standard error alone on a terminal: the program's standard
 // output goes to a file, so that the pane shows only what it writes to
