@@ -264,21 +264,23 @@ TEST_F(Cp437Texts, HostileTextsByteForByte) {
                              "\x1B[?1049h\x1B[31mred line\r\n"
                              "File\x1B]2;CAT\x07 number:  3      File name: \x1B]2;WORD\x07.PIC\n"
                              "a\rb\r\nlf only\ntail\x1B[6n\r\n\nPress \x1B[6n any key");
-    auto utf8 = testkit::run_on_terminal(program_, {"r.err", "1"}, run_options(utf8_locale));
-    EXPECT_EQ(without_escape_sequences(utf8.out),
-              "\n" + faults_test::heading + "\n\n" +
-                  "←[?1049h←[31mred line\r\n"
-                  "File←]2;CAT• number:  3      File name: ←]2;WORD•.PIC\n"
-                  "a♪b\r\nlf only\ntail←[6n\r\n\nPress ←[6n any key");
-    auto c = testkit::run_on_terminal(program_, {"r.err", "1"}, run_options(c_locale));
-    EXPECT_EQ(without_escape_sequences(c.out),
-              "\n" + faults_test::heading + "\n\n" +
-                  "?[?1049h?[31mred line\r\n"
-                  "File?]2;CAT? number:  3      File name: ?]2;WORD?.PIC\n"
-                  "a?b\r\nlf only\ntail?[6n\r\n\nPress ?[6n any key");
-    for (const auto *shown : {&utf8.out, &c.out})
+    const std::pair<const std::vector<std::string> *, std::string> terminals[] = {
+        {&utf8_locale, "\n" + faults_test::heading + "\n\n" +
+                           "←[?1049h←[31mred line\r\n"
+                           "File←]2;CAT• number:  3      File name: ←]2;WORD•.PIC\n"
+                           "a♪b\r\nlf only\ntail←[6n\r\n\nPress ←[6n any key"},
+        {&c_locale, "\n" + faults_test::heading + "\n\n" +
+                        "?[?1049h?[31mred line\r\n"
+                        "File?]2;CAT? number:  3      File name: ?]2;WORD?.PIC\n"
+                        "a?b\r\nlf only\ntail?[6n\r\n\nPress ?[6n any key"},
+    };
+    for (const auto &[locale, expected] : terminals) {
+        SCOPED_TRACE((*locale)[1]);
+        auto shown = testkit::run_on_terminal(program_, {"r.err", "1"}, run_options(*locale));
+        EXPECT_EQ(without_escape_sequences(shown.out), expected);
         for (const char *sequence : {"\x1B]", "\x1B[6n", "\x1B[?1049h", "\x1B[31m", "\x07"})
-            EXPECT_EQ(shown->find(sequence), std::string::npos) << sequence + 1;
+            EXPECT_EQ(shown.out.find(sequence), std::string::npos) << sequence + 1;
+    }
 }
 
 // A real xterm answers a status report and a colour query by typing into

@@ -25,6 +25,8 @@
 namespace {
 
 using faults_test::heading;
+using faults_test::lines_at;
+using faults_test::operator+;
 using faults_test::page_at_wait;
 using faults_test::prompt;
 using faults_test::report_lines;
@@ -100,24 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FaultsScreen, APageEndsBeforeAHeadingLineThatWouldNotFitWithItsLine) {
     dir_.write("r.err", report_lines(1, 5) + "->  7 F.PIC\r\n" + report_lines(6, 20));
     auto &t = start_in({"r.err", "1"}, 40, 10);
-    Rows page1 = {{1, heading}, {9, prompt}};
-    for (int n = 1; n <= 5; ++n)
-        page1.emplace_back(2 + n, "line " + std::to_string(n));
-    ASSERT_TRUE(page_at_wait(t, page1, 10)) << "page 1";
+    ASSERT_TRUE(page_at_wait(t, Rows{{1, heading}, {9, prompt}} + lines_at(3, 1, 1, 5), 10))
+        << "page 1";
 
     // The page starts with them; after eight rows of text the prompt's
     // blank row and its own scroll the leading blank row away.
     t.press("Enter");
     Rows page2 = {{0, "File number:  7      File name: F.PIC"}, {1, "line 6"}, {9, prompt}};
-    for (int n = 7; n <= 12; ++n)
-        page2.emplace_back(n - 5, "line " + std::to_string(n));
-    ASSERT_TRUE(page_at_wait(t, page2, 10)) << "page 2";
+    ASSERT_TRUE(page_at_wait(t, page2 + lines_at(2, 1, 7, 12), 10)) << "page 2";
 
     t.press("Enter");
-    Rows page3 = {{9, prompt}};
-    for (int n = 13; n <= 20; ++n)
-        page3.emplace_back(n - 13, "line " + std::to_string(n));
-    ASSERT_TRUE(page_at_wait(t, page3, 10)) << "page 3, and the last prompt";
+    ASSERT_TRUE(page_at_wait(t, Rows{{9, prompt}} + lines_at(0, 1, 13, 20), 10))
+        << "page 3, and the last prompt";
     t.press("Enter");
     expect_exit(0);
 }
@@ -127,15 +123,10 @@ TEST_F(FaultsScreen, APageEndsBeforeAHeadingLineThatWouldNotFitWithItsLine) {
 TEST_F(FaultsScreen, PagesThatFitAreTodaysOnALargerScreen) {
     dir_.write("r.err", report_lines(1, 45));
     auto &t = start_in({"r.err", "1"}, 132, 50);
-    Rows page1 = {{1, heading}, {24, prompt}};
-    for (int n = 1; n <= 20; ++n)
-        page1.emplace_back(2 + n, "line " + std::to_string(n));
-    ASSERT_TRUE(page_at_wait(t, page1, 50)) << "page 1";
+    ASSERT_TRUE(page_at_wait(t, Rows{{1, heading}, {24, prompt}} + lines_at(3, 1, 1, 20), 50))
+        << "page 1";
     t.press("Enter");
-    Rows page2 = {{22, prompt}};
-    for (int n = 21; n <= 40; ++n)
-        page2.emplace_back(n - 20, "line " + std::to_string(n));
-    ASSERT_TRUE(page_at_wait(t, page2, 50)) << "page 2";
+    ASSERT_TRUE(page_at_wait(t, Rows{{22, prompt}} + lines_at(1, 1, 21, 40), 50)) << "page 2";
     t.press("Enter");
     ASSERT_TRUE(t.wait_for_key_wait());
     t.press("Enter");
@@ -150,10 +141,8 @@ TEST_F(FaultsScreen, AResizeDuringAWaitTakesEffectFromTheNextPage) {
     ASSERT_TRUE(t.wait_for_key_wait());
     testkit::resize_pane(t, 40, 10);
     t.press("Enter");
-    Rows page2 = {{9, prompt}};
-    for (int n = 21; n <= 28; ++n)
-        page2.emplace_back(n - 21, "line " + std::to_string(n));
-    EXPECT_TRUE(page_at_wait(t, page2, 10)) << "page 2 fits the smaller pane";
+    EXPECT_TRUE(page_at_wait(t, Rows{{9, prompt}} + lines_at(0, 1, 21, 28), 10))
+        << "page 2 fits the smaller pane";
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
 }
@@ -203,26 +192,20 @@ TEST_F(FaultsScreen, AKeyHeldDownKeepsPaging) {
     dir_.write("r.err", report_lines(1, 400));
     auto &t = start_in({"r.err", "1"}, 80, 25, FAULTS_HELD_KEY_EXE);
     ASSERT_TRUE(t.wait_for_key_wait());
-    testkit::feed_pane_from(t, "while printf ' '; do sleep 0.035; done");
-    // FAULTS never waits long while the key is down: the screen tells the
-    // pages that turned.
-    EXPECT_TRUE(t.wait_for([&](const std::string &) { return first_line_shown(t) >= 61; }, 60))
-        << "fewer than three pages turned while the key was held\n"
-        << t.screen();
-    testkit::stop_feeding_pane(t);
+    EXPECT_TRUE(testkit::turns_pages_while_a_key_is_held(t, [&] {
+        return first_line_shown(t) >= 61;
+    })) << "three pages";
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
 }
 
-// Input that never pauses (a key every 5 ms, as a stuck key or a program
-// writing into the terminal sends it) still lets FAULTS end; the build that
-// runs ends a drop only at its limit, as above.
+// Input that never pauses still lets FAULTS end; the build that runs ends
+// a drop only at its limit, as above.
 TEST_F(FaultsScreen, AKeyThatNeverStopsStillLetsTheRunEnd) {
     dir_.write("r.err", report_lines(1, 100));
     auto &t = start_in({"r.err", "1"}, 80, 25, FAULTS_HELD_KEY_EXE);
     ASSERT_TRUE(t.wait_for_key_wait());
-    testkit::feed_pane_from(t, "while printf x; do sleep 0.005; done");
-    EXPECT_EQ(t.wait_exit(60), 0);
+    EXPECT_TRUE(testkit::ends_while_a_key_never_stops(t, 0));
 }
 
 struct DumbCase {

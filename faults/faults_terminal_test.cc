@@ -25,22 +25,11 @@ namespace {
 
 using faults_test::catalogue;
 using faults_test::heading;
+using faults_test::lines_at;
+using faults_test::operator+;
 using faults_test::prompt;
 using faults_test::report_lines;
 using faults_test::Rows;
-
-// Rows first .. first+count-1 (step apart) holding "line n" from line n0 on.
-Rows lines_at(int first_row, int step, int first_line, int last_line) {
-    Rows rows;
-    for (int n = first_line; n <= last_line; ++n)
-        rows.emplace_back(first_row + (n - first_line) * step, "line " + std::to_string(n));
-    return rows;
-}
-
-Rows operator+(Rows a, const Rows &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class Terminal : public faults_test::AtATerminal {
   protected:

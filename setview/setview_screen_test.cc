@@ -279,26 +279,22 @@ TEST_F(SetviewScreen, AKeyHeldDownKeepsPaging) {
     use_build(SETVIEW_HELD_KEY_EXE);
     auto &t = start({"many.ini"});
     ASSERT_TRUE(t.wait_for_key_wait());
-    testkit::feed_pane_from(t, "while printf ' '; do sleep 0.035; done");
     // Page 2 ends before the 48th message, in the fixed part; fonts show
-    // from page 3 on. setview never waits long while the key is down: the
-    // screen tells the pages that turned.
-    EXPECT_TRUE(t.wait_for([&](const std::string &) { return last_font_shown(t) >= 10; }, 60))
-        << "fewer than three pages turned while the key was held\n"
-        << t.screen();
-    testkit::stop_feeding_pane(t);
+    // from page 3 on.
+    EXPECT_TRUE(testkit::turns_pages_while_a_key_is_held(t, [&] {
+        return last_font_shown(t) >= 10;
+    })) << "three pages";
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
 }
 
-// Input that never pauses (a key every 5 ms) still lets setview end; the
-// build that runs ends a drop only at its limit, as above.
+// Input that never pauses still lets setview end; the build that runs ends
+// a drop only at its limit, as above.
 TEST_F(SetviewScreen, AKeyThatNeverStopsStillLetsTheRunEnd) {
     use_build(SETVIEW_HELD_KEY_EXE);
     auto &t = start({"-info", "f.ini"});
     ASSERT_TRUE(t.wait_for_key_wait());
-    testkit::feed_pane_from(t, "while printf x; do sleep 0.005; done");
-    EXPECT_EQ(t.wait_exit(60), 0);
+    EXPECT_TRUE(testkit::ends_while_a_key_never_stops(t, 0));
 }
 
 // The size is taken when a page starts: a pane made smaller during a wait

@@ -10,8 +10,7 @@
 
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
-
-#include <gtest/gtest.h>
+#include "testkit/skip.h"
 
 #include <string>
 #include <vector>
@@ -53,8 +52,4 @@ std::string copy_program(const std::string &program, const ScratchDir &dir,
 
 // In a test that runs programs as ordinary users: skips it, saying why,
 // where this machine does not let it.
-#define TESTKIT_SKIP_WITHOUT_ORDINARY_USER()                                                       \
-    do {                                                                                           \
-        if (!testkit::why_no_ordinary_user().empty())                                              \
-            GTEST_SKIP() << testkit::why_no_ordinary_user();                                       \
-    } while (0)
+#define TESTKIT_SKIP_WITHOUT_ORDINARY_USER() TESTKIT_SKIP_WHERE(testkit::why_no_ordinary_user())

@@ -88,6 +88,18 @@ std::string screen_of(const Rows &rows, int height) {
     return s;
 }
 
+Rows lines_at(int first_row, int step, int first_line, int last_line) {
+    Rows rows;
+    for (int n = first_line; n <= last_line; ++n)
+        rows.emplace_back(first_row + (n - first_line) * step, "line " + std::to_string(n));
+    return rows;
+}
+
+Rows operator+(Rows a, const Rows &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 testing::AssertionResult screen_is(testkit::TmuxTerminal &t, const Rows &rows, int height) {
     std::string expected = screen_of(rows, height);
     std::string shown = t.screen();

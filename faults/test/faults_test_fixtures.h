@@ -60,6 +60,11 @@ std::string report_lines(int first, int last);
 // every other row blank.
 using Rows = std::vector<std::pair<int, std::string>>;
 std::string screen_of(const Rows &rows, int height = 25);
+// Rows from first_row on, step apart, holding "line N" for N from
+// first_line to last_line.
+Rows lines_at(int first_row, int step, int first_line, int last_line);
+// The rows of both.
+Rows operator+(Rows a, const Rows &b);
 
 // Whether the terminal shows exactly these rows now; on failure the message
 // holds both screens. Asked once FAULTS waits or has ended, and the

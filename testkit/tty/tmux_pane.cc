@@ -43,6 +43,27 @@ void stop_feeding_pane(TmuxTerminal &t) {
     t.tmux({"pipe-pane", "-t", t.pane_flag("pane_id")});
 }
 
+testing::AssertionResult turns_pages_while_a_key_is_held(TmuxTerminal &t,
+                                                         const std::function<bool()> &enough) {
+    feed_pane_from(t, "while printf ' '; do sleep 0.035; done");
+    bool turned = t.wait_for([&](const std::string &) { return enough(); }, 60);
+    stop_feeding_pane(t);
+    if (turned)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not enough pages turned while the key was held:\n"
+                                       << t.screen();
+}
+
+testing::AssertionResult ends_while_a_key_never_stops(TmuxTerminal &t, int status) {
+    feed_pane_from(t, "while printf x; do sleep 0.005; done");
+    int ended = t.wait_exit(60);
+    if (ended == status)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "exit status " << ended << " (-1: still running), not " << status << ":\n"
+           << t.screen();
+}
+
 void copy_pane_output(TmuxTerminal &t, const std::string &file) {
     t.tmux({"pipe-pane", "-O", "-t", t.pane_flag("pane_id"), "cat >> " + shell_quote(file)});
 }
