@@ -3,12 +3,9 @@
 # defined its target, so that only built programs get their pages installed.
 # The Debian package is made from debian/ with dpkg-buildpackage.
 
-# The programs of this project. brtools_program (BrtoolsPrograms.cmake)
-# makes each one's page from NAME.1.in in its folder and names the generated
-# page; here it becomes BRTOOLS_MAN_PAGE_<program>, for these rules and the
-# packaging tests.
-set(BRTOOLS_PROGRAMS pressa unpressa setview faults)
-
+# brtools_program (BrtoolsPrograms.cmake) makes each program's page from
+# NAME.1.in in its folder and names the generated page; here it becomes
+# BRTOOLS_MAN_PAGE_<program>, for these rules and the packaging tests.
 set(BRTOOLS_BUILT_PROGRAMS "")
 foreach(program IN LISTS BRTOOLS_PROGRAMS)
   if(TARGET ${program})

@@ -13,6 +13,10 @@
 # conventions of its prefix: a page names the paths of the build it comes
 # with, and every program's --help says where its page is, from a generated
 # header behind the INTERFACE target brtools_install_dirs.
+
+# The programs of this project, each made by brtools_program in its folder.
+set(BRTOOLS_PROGRAMS pressa unpressa setview faults)
+
 set(BRTOOLS_BIN_DIR "${CMAKE_INSTALL_FULL_BINDIR}")
 set(BRTOOLS_MAN_PAGE_DIR "${CMAKE_INSTALL_FULL_MANDIR}/man1")
 foreach(dir IN ITEMS BRTOOLS_BIN_DIR BRTOOLS_MAN_PAGE_DIR)

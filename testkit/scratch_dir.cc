@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace testkit {
@@ -39,16 +38,6 @@ std::string ScratchDir::mkdir(const std::string &name) const {
     std::string full = at(name);
     std::filesystem::create_directories(full);
     return full;
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-bool file_exists(const std::string &path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
 }
 
 } // namespace testkit

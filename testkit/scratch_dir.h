@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: ISC
 // A temporary directory for one test, removed with everything in it when the
-// test ends.
+// test ends. The readers of its files (file_contents.h) come with it.
 #pragma once
+
+#include "file_contents.h"
 
 #include <string>
 
@@ -25,9 +27,5 @@ class ScratchDir {
   private:
     std::string path_;
 };
-
-// The whole content of a file; an empty string when it cannot be read.
-std::string read_file(const std::string &path);
-bool file_exists(const std::string &path);
 
 } // namespace testkit
