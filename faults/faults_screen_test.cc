@@ -170,8 +170,7 @@ TEST_F(FaultsScreen, QAtTheCatalogueFailureIsAnyKey) {
     unlink(dir_.at("init.err").c_str());
     dir_.write("r.err", report_lines(1, 3));
     auto &t = start_in({"r.err", "1"}, 80, 25);
-    ASSERT_TRUE(t.wait_for_key_wait());
-    EXPECT_NE(t.screen().find("'init.err' not found"), std::string::npos) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "'init.err' not found"));
     t.type("q");
     expect_exit(1);
 }
@@ -247,12 +246,10 @@ TEST_F(FaultsScreen, ADumbTerminalStillPagesWithKeys) {
     ASSERT_TRUE(t.wait_for_key_wait());
     t.type("go");
     t.press("Enter");
-    ASSERT_TRUE(t.wait_for_key_wait());
-    EXPECT_NE(t.screen().find("line 20\n\n" + prompt), std::string::npos) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "line 20\n\n" + prompt));
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "0");
     t.press("Enter");
-    ASSERT_TRUE(t.wait_for_key_wait());
-    EXPECT_NE(t.screen().find("line 25"), std::string::npos) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "line 25"));
     t.press("Enter");
     expect_exit(0);
     // The copy is made by a command of tmux's own, which may lag behind.

@@ -23,10 +23,6 @@ namespace {
 using testkit::ini::Description;
 using testkit::ini::Kind;
 
-bool shows(testkit::TmuxTerminal &t, const std::string &text) {
-    return t.screen().find(text) != std::string::npos;
-}
-
 // setview's installation ("inst/", with setview linked into it, and
 // "work/"), here run at a terminal.
 class Paging : public setview_test::Installation {
@@ -48,29 +44,26 @@ class Paging : public setview_test::Installation {
 TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
     testkit::TmuxTerminal t({program, "f.ini"}, options());
     // Messages 1 to 23 at once; the 24th (MoneyDecimalPlaces) waits.
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "SymbolPlacement:")) << t.screen();
-    EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:"));
+    EXPECT_FALSE(t.shows("MoneyDecimalPlaces")) << t.screen();
     EXPECT_TRUE(t.running());
 
     t.type("x");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "HintBox:")) << t.screen();
-    EXPECT_TRUE(shows(t, "MoneyDecimalPlaces:  2"));
-    EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
-    EXPECT_FALSE(shows(t, "beforex")) << "the key was echoed\n" << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:"));
+    EXPECT_TRUE(t.shows("MoneyDecimalPlaces:  2"));
+    EXPECT_FALSE(t.shows("StartingWindow")) << "the 48th waits\n" << t.screen();
+    EXPECT_FALSE(t.shows("beforex")) << "the key was echoed\n" << t.screen();
 
     // An arrow key sends three bytes and is one keystroke: the wait before
     // the 72nd message still holds.
     t.press("Up");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "FontName:    Font05")) << t.screen();
-    EXPECT_TRUE(shows(t, "StartingWindow:    0 (Draw)"));
-    EXPECT_FALSE(shows(t, "SHORT05")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "FontName:    Font05"));
+    EXPECT_TRUE(t.shows("StartingWindow:    0 (Draw)"));
+    EXPECT_FALSE(t.shows("SHORT05")) << t.screen();
 
     t.press("F5");
     EXPECT_EQ(t.wait_exit(), 0);
-    EXPECT_TRUE(shows(t, "CloseIniFile() -> 0.")) << t.screen();
+    EXPECT_TRUE(t.shows("CloseIniFile() -> 0.")) << t.screen();
     EXPECT_FALSE(t.settings_before().empty());
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
@@ -79,16 +72,13 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
     testkit::TmuxTerminal t({program}, options());
     // Six usage messages first: the wait comes before DecimalSeparator, then
     // before the StandardDictionary's File line.
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "MoneyInfo")) << t.screen();
-    EXPECT_FALSE(shows(t, "DecimalSeparator")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "MoneyInfo"));
+    EXPECT_FALSE(t.shows("DecimalSeparator")) << t.screen();
     t.press("Escape");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "StandardDictionary:\n")) << t.screen();
-    EXPECT_FALSE(shows(t, "AMERICAN.DIC")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "StandardDictionary:\n"));
+    EXPECT_FALSE(t.shows("AMERICAN.DIC")) << t.screen();
     t.type("é");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "AMERICAN.DIC")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "AMERICAN.DIC"));
     EXPECT_TRUE(t.running()) << "the second byte of the character was taken as a key";
     t.press("Enter");
     EXPECT_EQ(t.wait_exit(), 0);
@@ -102,19 +92,16 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
 TEST_F(Paging, ALargePasteTurnsOnePage) {
     use_build(SETVIEW_BURST_EXE);
     testkit::TmuxTerminal t({program, "f.ini"}, options());
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "SymbolPlacement:")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:"));
     std::string paste;
     while (paste.size() < 24 * 1024)
         paste += "pasted text, line after line, far more than one key\n";
     t.paste(paste);
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "HintBox:")) << t.screen();
-    EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
-    EXPECT_FALSE(shows(t, "pasted")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:"));
+    EXPECT_FALSE(t.shows("StartingWindow")) << "the 48th waits\n" << t.screen();
+    EXPECT_FALSE(t.shows("pasted")) << t.screen();
     t.type("x");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "FontName:    Font05")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "FontName:    Font05"));
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());
@@ -167,7 +154,7 @@ TEST_P(Interrupted, DuringAWaitTheTerminalIsRestored) {
     testkit::TmuxTerminal t(argv, options());
     ASSERT_TRUE(t.wait_for_key_wait(GetParam().in_shell ? testkit::child_of(t.started_pid()) : 0))
         << t.screen();
-    EXPECT_TRUE(shows(t, "SymbolPlacement:")) << t.screen();
+    EXPECT_TRUE(t.shows("SymbolPlacement:")) << t.screen();
     GetParam().stop(t);
     EXPECT_EQ(t.wait_exit(), GetParam().exit_status);
     EXPECT_EQ(t.settings_after(), t.settings_before());
@@ -197,8 +184,7 @@ TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
     const int shell = t.started_pid();
     const int pid = testkit::child_of(shell);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
-    EXPECT_TRUE(shows(t, "SymbolPlacement:")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:", pid));
     std::string tty = t.pane_flag("pane_tty");
     std::string during = testkit::run("/bin/stty", {"-g", "-F", tty}).out;
     EXPECT_NE(during, t.settings_before() + "\n") << "the wait's own mode";
@@ -217,12 +203,10 @@ TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
     ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, during) << "resumed";
     t.type("x");
-    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
-    EXPECT_TRUE(shows(t, "HintBox:")) << t.screen();
-    EXPECT_FALSE(shows(t, "StartingWindow")) << "one key, one page\n" << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:", pid));
+    EXPECT_FALSE(t.shows("StartingWindow")) << "one key, one page\n" << t.screen();
     t.type("x");
-    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
-    EXPECT_TRUE(shows(t, "FontName:    Font05")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "FontName:    Font05", pid));
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());

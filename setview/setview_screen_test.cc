@@ -27,10 +27,6 @@ using testkit::ini::Kind;
 
 const std::string more = "-- more: any key, q to stop --";
 
-bool shows(testkit::TmuxTerminal &t, const std::string &text) {
-    return t.screen().find(text) != std::string::npos;
-}
-
 // The row above the prompt: the page's last.
 std::string row_above_the_prompt(testkit::TmuxTerminal &t) {
     std::vector<std::string> rows = t.rows();
@@ -154,7 +150,7 @@ TEST_F(SetviewScreen, APromptShowsDuringAWaitAndGoesAfterIt) {
     EXPECT_EQ(s.find(more), s.rfind(more)) << "one prompt at a time\n" << s;
     t.press("Enter");
     expect_exit(0);
-    EXPECT_FALSE(shows(t, more)) << t.screen();
+    EXPECT_FALSE(t.shows(more)) << t.screen();
 }
 
 // A message that fills its row exactly leaves the cursor past the row's
@@ -212,9 +208,9 @@ TEST_P(SetviewStop, AtTheFirstWaitWritesNothingMore) {
     EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)],
               GetParam().reason.empty() ? last : GetParam().reason)
         << t.screen();
-    EXPECT_TRUE(shows(t, last + "\n")) << t.screen();
-    EXPECT_FALSE(shows(t, "CloseIniFile")) << t.screen();
-    EXPECT_FALSE(shows(t, more)) << t.screen();
+    EXPECT_TRUE(t.shows(last + "\n")) << t.screen();
+    EXPECT_FALSE(t.shows("CloseIniFile")) << t.screen();
+    EXPECT_FALSE(t.shows(more)) << t.screen();
 }
 
 std::vector<std::string> unknown_arguments() {
@@ -236,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, SetviewStop,
 TEST_F(SetviewScreen, ASignalDuringAWaitTakesThePromptAway) {
     auto &t = start({"small.ini"});
     ASSERT_TRUE(t.wait_for_key_wait());
-    ASSERT_TRUE(shows(t, more));
+    ASSERT_TRUE(t.shows(more));
     t.signal_program(SIGTERM);
     expect_exit(128 + SIGTERM);
-    EXPECT_FALSE(shows(t, more)) << t.screen();
+    EXPECT_FALSE(t.shows(more)) << t.screen();
     EXPECT_EQ(t.cursor().first, 0);
 }
 
@@ -252,8 +248,8 @@ TEST_F(SetviewScreen, AQFromAFileTurnsThePage) {
     testkit::TmuxTerminal t(
         {"/bin/sh", "-c", "exec \"$0\" small.ini < \"$1\"", program, keys.at("keys")}, o);
     EXPECT_EQ(t.wait_exit(20), 0);
-    EXPECT_TRUE(shows(t, "CloseIniFile() -> 0.")) << t.screen();
-    EXPECT_FALSE(shows(t, more)) << "no prompt when the keys are no terminal's";
+    EXPECT_TRUE(t.shows("CloseIniFile() -> 0.")) << t.screen();
+    EXPECT_FALSE(t.shows(more)) << "no prompt when the keys are no terminal's";
 }
 
 // The highest font number on the screen.
@@ -336,7 +332,7 @@ TEST_F(SetviewScreen, ADumbTerminalGetsNoPromptAndNoSequence) {
     t.press("Enter");
     int waits = 0;
     for (; waits < 20 && t.wait_for_key_wait(); ++waits) {
-        EXPECT_FALSE(shows(t, more)) << t.screen();
+        EXPECT_FALSE(t.shows(more)) << t.screen();
         t.press("Enter");
     }
     expect_exit(0);

@@ -96,6 +96,10 @@ std::string TmuxTerminal::screen() {
     return joined;
 }
 
+bool TmuxTerminal::shows(const std::string &text) {
+    return screen().find(text) != std::string::npos;
+}
+
 std::pair<int, int> TmuxTerminal::cursor() {
     std::string s = tmux({"display-message", "-p", "-t", target_, "#{cursor_x} #{cursor_y}"});
     char *end = nullptr;
@@ -151,6 +155,15 @@ bool TmuxTerminal::input_pending() {
     if (slave_ < 0)
         slave_ = open(tty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     return slave_ >= 0 && unread_input_on(slave_);
+}
+
+testing::AssertionResult waits_showing(TmuxTerminal &t, const std::string &text, int pid) {
+    if (!t.wait_for_key_wait(pid))
+        return testing::AssertionFailure() << "no wait for a key; the screen shows\n" << t.screen();
+    if (!t.shows(text))
+        return testing::AssertionFailure() << "at the wait, no \"" << text << "\" on the screen:\n"
+                                           << t.screen();
+    return testing::AssertionSuccess();
 }
 
 testing::AssertionResult ended_as_found(TmuxTerminal &t, int status) {
