@@ -7,12 +7,10 @@
 #include "testkit/text.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
