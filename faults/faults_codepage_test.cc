@@ -215,7 +215,8 @@ class HostileTexts : public Cp437Texts, public testing::WithParamInterface<Local
 TEST_P(HostileTexts, AreShownNeverObeyed) {
     dir_.write("init.err", hostile_catalogue());
     dir_.write("r.err", hostile_report);
-    auto &t = start_at({"r.err", "1"}, {.env = GetParam().env, .keep_unread_input = true});
+    const testkit::TerminalOptions o{.env = GetParam().env, .keep_unread_input = true};
+    auto &t = start_at({"r.err", "1"}, o);
     const std::string title = t.pane_flag("pane_title");
     // One key and a line of 80 columns each, as on DOS; an answer of the
     // terminal would have ended the wait.

@@ -25,7 +25,7 @@ namespace {
 
 using faults_test::heading;
 using faults_test::lines_at;
-using faults_test::operator+;
+using faults_test::operator+; // NOLINT(misc-unused-using-decls): the pages' +, unseen by it
 using faults_test::page_at_wait;
 using faults_test::prompt;
 using faults_test::report_lines;
@@ -236,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, FaultsWithoutSequences,
 // mode, not one escape byte reaches the terminal.
 TEST_F(FaultsScreen, ADumbTerminalStillPagesWithKeys) {
     dir_.write("r.err", report_lines(1, 25));
-    auto &t =
-        start_command({"/bin/sh", "-c", "read -r go; exec ./faults r.err 1"}, {.term = "dumb"});
+    const testkit::TerminalOptions dumb{.term = "dumb"};
+    auto &t = start_command({"/bin/sh", "-c", "read -r go; exec ./faults r.err 1"}, dumb);
     const std::string written = dir_.at("written");
     testkit::copy_pane_output(t, written);
     // The shell waits for its line, then starts FAULTS with all it writes

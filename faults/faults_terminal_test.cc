@@ -26,7 +26,7 @@ namespace {
 using faults_test::catalogue;
 using faults_test::heading;
 using faults_test::lines_at;
-using faults_test::operator+;
+using faults_test::operator+; // NOLINT(misc-unused-using-decls): the pages' +, unseen by it
 using faults_test::prompt;
 using faults_test::report_lines;
 using faults_test::Rows;

@@ -318,10 +318,13 @@ int child_of(int pid) {
 
 int child_named(int pid, const std::string &name) {
     std::string p = std::to_string(pid);
+    std::string path = "/proc/";
+    path.append(p).append("/task/").append(p).append("/children");
+    const std::string comm = name + "\n";
     for (int i = 0; i < 500; ++i) {
-        std::istringstream children(read_file("/proc/" + p + "/task/" + p + "/children"));
+        std::istringstream children(read_file(path));
         for (int child; children >> child;)
-            if (read_file("/proc/" + std::to_string(child) + "/comm") == name + "\n")
+            if (read_file("/proc/" + std::to_string(child) + "/comm") == comm)
                 return child;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
