@@ -5,7 +5,8 @@
 // A file is opened by its name as written, or, when no file has that name,
 // by the entry of its directory that matches it ignoring case (INIT.ERR
 // copied from a DOS disk answers to init.err; dosenv_case_blind.h). Names
-// are the system's: "/" separates. Only a regular file opens: a directory
+// are the system's, in UTF-8 ("/" separates; on Windows "\" too). Only a
+// regular file opens: a directory
 // is refused, and a FIFO or a device counts as a file that is not there;
 // opening one never blocks, so nothing put in a file's place can stall the
 // program.
@@ -18,6 +19,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+
+// Room for a whole path and its terminator: the system's own limit on POSIX.
+// A longer path is refused, never cut.
+constexpr std::size_t DOSENV_PATH_SIZE = 4096;
 
 constexpr std::int16_t DOSENV_FILE_NOT_FOUND = -2;
 constexpr std::int16_t DOSENV_PATH_NOT_FOUND = -3;
@@ -47,15 +53,24 @@ int dosenv_open_failure();
 // Whether the name, as written or ignoring case as above, is a regular file.
 bool dosenv_file_exists(const char *path);
 
-// Reads until count bytes are read or the end of the file is reached (a
-// pipe may hand over less at a time); the number read. *error is the errno
-// of a read that failed, which ends the reading, or 0.
-std::size_t dosenv_read_fully(int fd, void *buffer, std::size_t count, int *error);
+// Reads from the handle until count bytes are read or the end of the file
+// is reached; the number read. *error is the errno value of a read that
+// failed, which ends the reading, or 0.
+std::size_t dosenv_file_read(std::int16_t handle, void *buffer, std::size_t count, int *error);
 
-// Writes the whole block, going on after a short write; false when a write
-// failed, with the reason in errno (EIO for a write that took nothing).
-// Only write(2): safe in a signal handler too.
-bool dosenv_write_fully(int fd, const void *bytes, std::size_t count);
+// Moves the handle to the absolute offset; the offset, or -1 when it cannot
+// go there (a negative offset, a handle that is no file).
+std::int32_t dosenv_file_seek(std::int16_t handle, std::int32_t offset);
+
+// Closes the handle; 0, or DOSENV_INVALID_HANDLE for a handle that is not
+// open. A close that fails otherwise still closes it.
+std::int16_t dosenv_file_close(std::int16_t handle);
+
+// Opens a file for reading as a C library stream of bytes (never text mode,
+// whatever the platform makes of text), by its name as written; a directory
+// counts as a file that cannot be opened (EISDIR). Null when it cannot be
+// opened, with the errno value in *error.
+std::FILE *dosenv_open_read_stream(const char *path, int *error);
 
 // The negated DOS error code for the errno of a failed file call.
 std::int16_t dosenv_dos_error(int errnum);

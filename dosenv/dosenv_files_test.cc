@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: ISC
 // The DOS file services on Linux: a handle or the DOS error code from the
 // open, names found whatever their case, only regular files, the reason
-// kept for a person, and reads that go on to the count or the end.
+// kept for a person, handles moved, read and closed, streams of bytes, and
+// reads that go on to the count or the end.
 #include "dosenv_files.h"
+#include "posix/dosenv_posix.h"
 
 #include "testkit/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,6 +99,45 @@ TEST(FileExists, OnlyRegularFilesWhateverTheirCase) {
     EXPECT_FALSE(dosenv_file_exists(dir.at("sub").c_str()));
     EXPECT_FALSE(dosenv_file_exists(dir.at("none/init.err").c_str()));
     EXPECT_FALSE(dosenv_file_exists("/dev/null"));
+}
+
+// A handle is read from where it was moved, and closed once.
+TEST(Handle, SeeksReadsAndClosesOnce) {
+    testkit::ScratchDir dir;
+    std::int16_t handle =
+        dosenv_open_existing(dir.write("data", "0123456789").c_str(), DOSENV_READ_DENY_NONE);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(dosenv_file_seek(handle, 4), 4);
+    char buffer[8] = {};
+    int error = -1;
+    EXPECT_EQ(dosenv_file_read(handle, buffer, 3, &error), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "456");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(dosenv_file_seek(handle, -1), -1) << "no negative offset";
+    EXPECT_EQ(dosenv_file_read(handle, buffer, sizeof buffer, &error), 3u) << "to the end";
+    EXPECT_EQ(dosenv_file_close(handle), 0);
+    EXPECT_EQ(dosenv_file_close(handle), DOSENV_INVALID_HANDLE) << "closed already";
+    EXPECT_EQ(dosenv_file_close(-1), DOSENV_INVALID_HANDLE);
+}
+
+// A stream gives the file's bytes as they are, text or not, and a
+// directory is no file to read.
+TEST(ReadStream, GivesTheBytesAsTheyAreAndNoDirectory) {
+    testkit::ScratchDir dir;
+    const std::string bytes = std::string("line\r\n\x1A after the DOS end\n") + '\0';
+    int error = -1;
+    std::FILE *stream = dosenv_open_read_stream(dir.write("report", bytes).c_str(), &error);
+    ASSERT_NE(stream, nullptr);
+    char buffer[64];
+    std::size_t n = std::fread(buffer, 1, sizeof buffer, stream);
+    std::fclose(stream);
+    EXPECT_EQ(std::string(buffer, n), bytes);
+    EXPECT_EQ(error, 0);
+
+    EXPECT_EQ(dosenv_open_read_stream(dir.path().c_str(), &error), nullptr);
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(dosenv_open_read_stream(dir.at("missing").c_str(), &error), nullptr);
+    EXPECT_EQ(error, ENOENT);
 }
 
 TEST(ReadFully, ReadsToTheCountOrTheEndAndKeepsAFailure) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_key_decode.h"
 
+#include "dosenv_code_page.h"
+
 #include <cstring>
-#include <iconv.h>
 
 namespace {
 
@@ -47,21 +48,8 @@ uint16_t byte_key(unsigned char c) {
 
 // The code page 437 character of one UTF-8 sequence; "?" when it has none.
 uint16_t utf8_key(const unsigned char *bytes, std::size_t length) {
-    static iconv_t to_cp437 = iconv_open("CP437", "UTF-8");
-    if (to_cp437 == reinterpret_cast<iconv_t>(-1))
-        return '?';
-    char in[4];
-    std::memcpy(in, bytes, length);
-    char out[4];
-    char *in_p = in;
-    char *out_p = out;
-    std::size_t in_left = length;
-    std::size_t out_left = sizeof out;
-    iconv(to_cp437, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(to_cp437, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1) ||
-        out_p != out + 1)
-        return '?';
-    return byte_key(static_cast<unsigned char>(out[0]));
+    unsigned char byte = 0;
+    return dosenv_code_page_437_byte(bytes, length, &byte) ? byte_key(byte) : '?';
 }
 
 // How many bytes a UTF-8 sequence starting with this byte has; 1 when the

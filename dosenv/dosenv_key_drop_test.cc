@@ -5,7 +5,8 @@
 // times that a busy machine cannot upset: a quiet time that a key every
 // 5 ms never reaches, a limit that a burst already written never needs.
 #include "dosenv_keys.h"
-#include "dosenv_tty.h"
+#include "posix/dosenv_posix.h"
+#include "posix/dosenv_tty.h"
 
 #include "testkit/pty_pair.h"
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: ISC
-// Keys from the taken terminal (dosenv_tty): waiting for them without using
-// the processor, reading what has come, taking it as whole events (keys with
-// their PC values and mouse reports, dosenv_key_decode.h), one keystroke
-// whatever bytes its key sends, and dropping whatever else is queued behind
-// a keystroke.
+// Keys from the terminal that a program has taken (on POSIX a terminal
+// device, dosenv_tty; on Windows the console): waiting for them without
+// using the processor, taking them as whole events (keys with their PC
+// values and mouse reports, dosenv_key_decode.h), one keystroke whatever
+// bytes its key sends, and dropping whatever else is queued behind a
+// keystroke.
 //
-// Bytes read ahead to find where an event ends are kept for the next call,
-// whichever of these routines it is; they are forgotten with the terminal
-// (dosenv_tty_release). Every wait blocks in poll(); none spins.
+// What was read ahead to find where an event ends is kept for the next
+// call, whichever of these routines it is, and forgotten with the terminal.
+// Every wait blocks in the system; none spins.
 #pragma once
 
 #include "dosenv_key_decode.h"
@@ -15,7 +16,7 @@
 #include <cstddef>
 
 // The programs are built with the values below. Only the tests' own builds
-// of them set others (cmake/BrtoolsTesting.cmake, brtools_add_key_timing_build):
+// of them set others (cmake/BrtoolsTesting.cmake, brtools_add_key_timing_builds):
 // a paste, a burst of clicks or a held key is then judged against times
 // with margins that no busy machine reaches.
 #ifndef DOSENV_BUILD_QUIET_MS
@@ -24,11 +25,6 @@
 #ifndef DOSENV_BUILD_DROP_LIMIT_MS
 #define DOSENV_BUILD_DROP_LIMIT_MS 250
 #endif
-
-// How long the rest of a key's sequence may take to follow its first byte.
-// A terminal sends a key's bytes together; a lone Escape key sends nothing
-// more. The time also covers a sequence split over a slow connection.
-constexpr int DOSENV_SEQUENCE_MS = 100;
 
 // How long the terminal must have sent nothing before what came after a
 // keystroke counts as all there is. A paste or a burst of mouse reports
@@ -46,32 +42,11 @@ constexpr int DOSENV_QUIET_MS = DOSENV_BUILD_QUIET_MS;
 // wait for each further quarter of a second.
 constexpr int DOSENV_DROP_LIMIT_MS = DOSENV_BUILD_DROP_LIMIT_MS;
 
-enum DosenvInput {
-    DOSENV_INPUT_NONE = -1, // no terminal taken, or it has hung up
-    DOSENV_INPUT_TIMEOUT = 0,
-    DOSENV_INPUT_READY = 1,
-};
-
-// Waits until the terminal has something to read, at most timeout_ms
-// (-1: as long as it takes). A signal that interrupts the wait ends it with
-// DOSENV_INPUT_TIMEOUT: the caller looks again.
-DosenvInput dosenv_key_wait(int timeout_ms);
-
-// Reads what the terminal has sent, up to size bytes, without waiting: the
-// count, 0 when nothing has come, -1 when there is no terminal or it has
-// hung up.
-long dosenv_key_read(unsigned char *bytes, std::size_t size);
-
-// The sequences that the keys of the terminal send, for the events below:
-// the program's own table (from terminfo, say; it must stay in place while
-// in use), or null for the sequences common terminals send
-// (dosenv_key_table_add_fallbacks).
-void dosenv_key_use_table(const DosenvKeyTable *table);
-
 // Takes the next whole event from what the terminal has sent, without
-// waiting; false when none has come whole. The start of a sequence waits
-// DOSENV_SEQUENCE_MS for the rest and is then taken as it is (a lone ESC is
-// the Escape key), as it is at once when the terminal has hung up.
+// waiting; false when none has come whole. The start of a sequence waits a
+// moment for the rest (a tenth of a second) and is then taken as it is (a
+// lone ESC is the Escape key), as it is at once when the terminal has hung
+// up.
 bool dosenv_key_take_event(DosenvInputEvent *event);
 
 // Waits until the terminal sends more, or until the start of a sequence
@@ -102,6 +77,11 @@ void dosenv_key_drop_until_quiet(int quiet_ms, int limit_ms = -1);
 // most.
 void dosenv_key_drop_after_wait();
 
-// Forgets the bytes read ahead and that the terminal hung up: a terminal
-// taken next starts afresh (dosenv_tty does this).
-void dosenv_key_forget();
+// The wait of a pager that reads standard input (setview's): when standard
+// input is a terminal, takes it (unless a terminal is taken already), waits
+// in the program's mode for one keystroke, drops what came with it and
+// behind it (dosenv_key_drop_after_wait) and leaves the mode; true with the
+// keystroke's first event in event. When standard input is no terminal, or
+// it hung up first, false: from a file or a pipe one byte is read, if there
+// is one, so that each wait takes one byte as it always did.
+bool dosenv_key_wait_on_standard_input(DosenvInputEvent *event);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_reason.h"
 
+#include "dosenv_descriptors.h"
 #include "dosenv_shown_name.h"
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -29,7 +29,7 @@ void append(char c) {
 } // namespace
 
 bool dosenv_reason_wanted() {
-    return isatty(STDERR_FILENO) == 1;
+    return dosenv_is_terminal(DOSENV_STANDARD_ERROR);
 }
 
 void dosenv_reason_begin(const char *program) {
@@ -72,7 +72,7 @@ void dosenv_reason_add_number(long number) {
 void dosenv_reason_tell(bool output_line_open) {
     if (!dosenv_reason_wanted())
         return;
-    bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
+    bool output_is_terminal = dosenv_is_terminal(DOSENV_STANDARD_OUTPUT);
     // What went to the same screen before comes before the reason.
     if (output_is_terminal)
         std::fflush(stdout);

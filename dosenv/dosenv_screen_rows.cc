@@ -1,28 +1,13 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_screen_rows.h"
 
-#include <clocale>
+#include "dosenv_locale.h"
+
 #include <cstring>
-#include <cwchar>
-#include <locale.h>
-#include <sys/ioctl.h>
 
 namespace {
 
 constexpr int TAB_STOP = 8;
-
-// The user's locale, for how wide its characters are; the program itself
-// stays in the C locale.
-locale_t shown_locale = static_cast<locale_t>(nullptr);
-bool shown_locale_tried = false;
-
-locale_t user_locale() {
-    if (!shown_locale_tried) {
-        shown_locale_tried = true;
-        shown_locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    }
-    return shown_locale;
-}
 
 void next_row(DosenvScreenRows *rows) {
     ++rows->row;
@@ -67,7 +52,6 @@ void control(DosenvScreenRows *rows, unsigned char c) {
 }
 
 void add_in_locale(DosenvScreenRows *rows, const char *text, std::size_t length) {
-    std::mbstate_t state{};
     for (std::size_t i = 0; i < length;) {
         auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F) {
@@ -75,35 +59,21 @@ void add_in_locale(DosenvScreenRows *rows, const char *text, std::size_t length)
             ++i;
             continue;
         }
-        wchar_t character = 0;
-        std::size_t taken = std::mbrtowc(&character, text + i, length - i, &state);
-        if (taken == static_cast<std::size_t>(-1) || taken == static_cast<std::size_t>(-2) ||
-            taken == 0) {
+        char32_t character = 0;
+        int width = 0;
+        std::size_t taken = dosenv_locale_character(text + i, length - i, &character, &width);
+        if (taken == 0) {
             // No character of the locale: the terminal shows a substitute.
-            state = std::mbstate_t{};
             put(rows, 1, true);
             ++i;
             continue;
         }
-        int width = wcwidth(character);
-        put(rows, width < 0 ? 1 : width, character != L' ');
+        put(rows, width < 0 ? 1 : width, character != U' ');
         i += taken;
     }
 }
 
 } // namespace
-
-DosenvScreenSize dosenv_screen_size(int fd) {
-    DosenvScreenSize size = {DOSENV_SCREEN_COLUMNS, DOSENV_SCREEN_ROWS};
-    winsize ws{};
-    if (ioctl(fd, TIOCGWINSZ, &ws) == 0) {
-        if (ws.ws_col > 0)
-            size.columns = ws.ws_col;
-        if (ws.ws_row > 0)
-            size.rows = ws.ws_row;
-    }
-    return size;
-}
 
 void dosenv_screen_rows_start(DosenvScreenRows *rows, DosenvScreenSize size, int column) {
     rows->size = size;
@@ -117,13 +87,7 @@ void dosenv_screen_rows_start(DosenvScreenRows *rows, DosenvScreenSize size, int
 }
 
 void dosenv_screen_rows_add(DosenvScreenRows *rows, const char *text, std::size_t length) {
-    locale_t shown = user_locale();
-    locale_t before = static_cast<locale_t>(nullptr);
-    if (shown != static_cast<locale_t>(nullptr))
-        before = uselocale(shown);
     add_in_locale(rows, text, length);
-    if (before != static_cast<locale_t>(nullptr))
-        uselocale(before);
 }
 
 void dosenv_screen_rows_add_text(DosenvScreenRows *rows, const char *text) {

@@ -4,9 +4,9 @@
 // end before a row of it would scroll away unseen.
 //
 // The count follows the bytes that reach the terminal: each character takes
-// the columns that wcwidth gives it in the user's locale (a glyph or "?"
-// one, a double-width character two, a combining mark none; a byte that is
-// no character there one); a tab moves to the next multiple of 8 and never
+// the columns that it has in the user's locale (dosenv_locale.h: a glyph or
+// "?" one, a double-width character two, a combining mark none; a byte that
+// is no character there one); a tab moves to the next multiple of 8 and never
 // past the last column; a carriage return goes back to the first column, a
 // line feed to the next row (output processing turns it into both). A
 // character that no longer fits on the row goes to the next, as the
@@ -14,6 +14,8 @@
 // character starts another. Nothing here writes, reads keys or allocates
 // beyond the one locale object that it keeps for the run.
 #pragma once
+
+#include "dosenv_descriptors.h"
 
 #include <cstddef>
 
@@ -26,9 +28,9 @@ struct DosenvScreenSize {
     int rows;
 };
 
-// The size of the terminal on fd, asked now; 80x25 for what it does not
-// tell (not a terminal, no size set).
-DosenvScreenSize dosenv_screen_size(int fd);
+// The size of the terminal that the stream shows, asked now; 80x25 for
+// what it does not tell (not a terminal, no size set).
+DosenvScreenSize dosenv_screen_size(DosenvStandardStream stream);
 
 // Where a page's text has got to on the screen. Rows are counted from the
 // row the page starts on (0).

@@ -4,6 +4,7 @@
 // combining characters, bytes that are no character; whether a page's rows
 // with text are all still on the screen; and the terminal's size.
 #include "dosenv_screen_rows.h"
+#include "posix/dosenv_posix.h"
 
 #include "testkit/pty_pair.h"
 
@@ -143,21 +144,21 @@ TEST(ScreenSize, FromTheTerminalElse80x25) {
     ws.ws_col = 40;
     ws.ws_row = 10;
     ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &ws), 0);
-    DosenvScreenSize size = dosenv_screen_size(slave);
+    DosenvScreenSize size = dosenv_screen_size_of(slave);
     EXPECT_EQ(size.columns, 40);
     EXPECT_EQ(size.rows, 10);
 
     ws.ws_col = 0;
     ws.ws_row = 0;
     ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &ws), 0);
-    size = dosenv_screen_size(slave);
+    size = dosenv_screen_size_of(slave);
     EXPECT_EQ(size.columns, 80) << "no size set";
     EXPECT_EQ(size.rows, 25);
     close(slave);
     close(master);
 
     int file = open("/proc/self/cmdline", O_RDONLY);
-    size = dosenv_screen_size(file);
+    size = dosenv_screen_size_of(file);
     EXPECT_EQ(size.columns, 80) << "not a terminal";
     EXPECT_EQ(size.rows, 25);
     close(file);

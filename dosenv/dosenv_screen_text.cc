@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_screen_text.h"
 
+#include "dosenv_code_page.h"
+#include "dosenv_descriptors.h"
+#include "dosenv_locale.h"
 #include "dosenv_utf8.h"
 
-#include <cerrno>
-#include <clocale>
-#include <cstdio>
 #include <cstring>
-#include <iconv.h>
-#include <langinfo.h>
-#include <strings.h>
-#include <unistd.h>
 
 namespace {
-
-const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
-const std::size_t ICONV_FAILED = static_cast<std::size_t>(-1);
 
 constexpr std::int16_t FALLBACK_CODE_PAGE = 437;
 // The most bytes one character takes in any code page (double-byte pages
@@ -24,8 +17,8 @@ constexpr std::size_t CHARACTER_BYTES_MAX = 4;
 constexpr std::size_t UTF8_CHARACTER_MAX = 16;
 
 // What the DOS screen showed for the bytes 0x00 to 0x1F and 0x7F, whatever
-// the code page: the glyphs of the display adapter's font. (iconv's CP437
-// maps these bytes to the controls themselves.)
+// the code page: the glyphs of the display adapter's font. (The system's
+// CP437 maps these bytes to the controls themselves.)
 const char32_t CONTROL_GLYPHS[33] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, // 00-07
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C, // 08-0F
@@ -35,46 +28,28 @@ const char32_t CONTROL_GLYPHS[33] = {
 };
 
 ScreenTextMode mode = SCREEN_TEXT_AS_IS;
-iconv_t converter = NO_CONVERTER; // from the texts' code page to UTF-8
 
 bool is_control(unsigned char c) {
     return (c < 0x20 && c != '\t') || c == 0x7F;
 }
 
-// Converts the bytes as one piece; the length of the result, or -1.
-long convert_piece(const char *text, std::size_t length, char *out, std::size_t size) {
-    char *in = const_cast<char *>(text);
-    char *out_p = out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in, &length, &out_p, &size) == ICONV_FAILED || length != 0)
-        return -1;
-    // Some converters hold a character back to see whether a combining one
-    // follows: ask for it.
-    if (iconv(converter, nullptr, nullptr, &out_p, &size) == ICONV_FAILED)
-        return -1;
-    return out_p - out;
-}
-
 // A DOS code page keeps ASCII in its lower half, whatever it does with a
-// few symbols and controls; the EBCDIC pages, which iconv also names CP<n>,
-// do not.
+// few symbols and controls; the EBCDIC pages, which the system may also
+// name CP<n>, do not.
 bool lower_half_is_ascii() {
     const char letters[] = " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     constexpr std::size_t length = sizeof letters - 1;
     char out[length * UTF8_CHARACTER_MAX];
-    return convert_piece(letters, length, out, sizeof out) == static_cast<long>(length) &&
-           std::memcmp(out, letters, length) == 0;
+    std::size_t written = 0;
+    return dosenv_code_page_convert(letters, length, out, sizeof out, &written) ==
+               DOSENV_CONVERTED &&
+           written == length && std::memcmp(out, letters, length) == 0;
 }
 
 bool open_converter(std::int16_t code_page) {
-    char name[16];
-    std::snprintf(name, sizeof name, "CP%d", code_page);
-    converter = iconv_open("UTF-8", name);
-    if (converter != NO_CONVERTER && !lower_half_is_ascii()) {
-        iconv_close(converter);
-        converter = NO_CONVERTER;
-    }
-    return converter != NO_CONVERTER;
+    if (dosenv_code_page_open(code_page) && !lower_half_is_ascii())
+        dosenv_code_page_close();
+    return dosenv_code_page_is_open();
 }
 
 // The UTF-8 form of the one character that starts text (its first byte 0x80
@@ -84,13 +59,11 @@ std::size_t convert_character(const char *text, std::size_t left, char *out, std
     // A lead byte of a double-byte page alone is an incomplete character:
     // try again with one byte more.
     for (std::size_t n = 1; n <= left && n <= CHARACTER_BYTES_MAX; ++n) {
-        errno = 0;
-        long result = convert_piece(text, n, out, UTF8_CHARACTER_MAX);
-        if (result > 0) {
-            *written = static_cast<std::size_t>(result);
+        DosenvConversion result =
+            dosenv_code_page_convert(text, n, out, UTF8_CHARACTER_MAX, written);
+        if (result == DOSENV_CONVERTED && *written > 0)
             return n;
-        }
-        if (errno != EINVAL)
+        if (result != DOSENV_CUT)
             return 0;
     }
     return 0;
@@ -148,7 +121,7 @@ bool show_utf8(const char *text, std::size_t length, std::size_t kept, char *out
             shown[0] = text[i];
         } else if (is_control(c)) {
             written = dosenv_utf8_encode(CONTROL_GLYPHS[c == 0x7F ? 32 : c], shown);
-        } else if (converter != NO_CONVERTER &&
+        } else if (dosenv_code_page_is_open() &&
                    (taken = convert_character(text + i, length - kept - i, shown, &written)) > 0) {
             if (converts_to_unshowable(shown, written)) {
                 shown[0] = '?';
@@ -174,22 +147,15 @@ bool show_utf8(const char *text, std::size_t length, std::size_t kept, char *out
 } // namespace
 
 ScreenTextMode dosenv_terminal_text_mode() {
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        const char *codeset = nl_langinfo(CODESET);
-        utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
-    }
-    // Back to the C locale, which the rest of the program relies on.
-    std::setlocale(LC_CTYPE, "C");
-    return utf8 ? SCREEN_TEXT_UTF8_TERMINAL : SCREEN_TEXT_PLAIN_TERMINAL;
+    return dosenv_locale_is_utf8() ? SCREEN_TEXT_UTF8_TERMINAL : SCREEN_TEXT_PLAIN_TERMINAL;
 }
 
-ScreenTextMode dosenv_stream_text_mode(int fd) {
-    return isatty(fd) == 1 ? dosenv_terminal_text_mode() : SCREEN_TEXT_AS_IS;
+ScreenTextMode dosenv_stream_text_mode(std::FILE *stream) {
+    return dosenv_stream_is_terminal(stream) ? dosenv_terminal_text_mode() : SCREEN_TEXT_AS_IS;
 }
 
 ScreenTextMode dosenv_output_text_mode() {
-    return dosenv_stream_text_mode(STDOUT_FILENO);
+    return dosenv_stream_text_mode(stdout);
 }
 
 void dosenv_text_set_mode(ScreenTextMode new_mode) {
@@ -201,10 +167,6 @@ ScreenTextMode dosenv_text_mode() {
 }
 
 std::int16_t dosenv_text_code_page(std::int16_t code_page) {
-    if (converter != NO_CONVERTER) {
-        iconv_close(converter);
-        converter = NO_CONVERTER;
-    }
     if (open_converter(code_page))
         return code_page;
     return open_converter(FALLBACK_CODE_PAGE) ? FALLBACK_CODE_PAGE : 0;
@@ -223,7 +185,7 @@ long dosenv_text_to_utf8(const char *text, std::size_t length, char *out, std::s
         std::size_t taken = 1;
         character[0] = text[i];
         if (static_cast<unsigned char>(text[i]) >= 0x80) {
-            taken = converter != NO_CONVERTER
+            taken = dosenv_code_page_is_open()
                         ? convert_character(text + i, length - i, character, &written)
                         : 0;
             if (taken == 0) {

@@ -6,7 +6,7 @@
 // - Not a terminal (a pipe, a file): every byte passes as it is, so the
 //   exact report stays exact.
 // - A terminal whose locale's character set is UTF-8: bytes 0x80 to 0xFF
-//   are shown as their characters in the code page (through iconv), and
+//   are shown as their characters in the code page (dosenv_code_page.h), and
 //   each control byte (0x00 to 0x1F but the tab, and 0x7F) as the glyph the
 //   DOS screen showed for it: ☺ for 0x01, ← for 0x1B, ⌂ for 0x7F, a blank
 //   for 0x00. What the terminal gets is text it can show: a character whose
@@ -21,12 +21,13 @@
 // line's own end (CR LF, or LF alone) stays a line end; a CR anywhere else
 // is shown like any other control.
 //
-// Nothing here allocates or prints. The one iconv converter is kept in
-// static storage until another code page replaces it.
+// Nothing here allocates or prints. The one converter is kept until another
+// code page replaces it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 enum ScreenTextMode {
     SCREEN_TEXT_AS_IS,          // standard output is no terminal
@@ -42,9 +43,9 @@ constexpr std::size_t SCREEN_TEXT_BYTES_PER_BYTE = 4;
 // The locale is consulted only for this answer: the program goes on in the
 // C locale.
 ScreenTextMode dosenv_terminal_text_mode();
-// What the stream behind the descriptor is, for text: no terminal, or a
-// terminal and the locale's character set.
-ScreenTextMode dosenv_stream_text_mode(int fd);
+// What the stream is, for text: no terminal, or a terminal and the
+// locale's character set.
+ScreenTextMode dosenv_stream_text_mode(std::FILE *stream);
 // The same for standard output.
 ScreenTextMode dosenv_output_text_mode();
 
@@ -52,10 +53,10 @@ ScreenTextMode dosenv_output_text_mode();
 void dosenv_text_set_mode(ScreenTextMode mode);
 ScreenTextMode dosenv_text_mode();
 
-// Converts from now on from the code page that iconv knows as
+// Converts from now on from the code page that the system knows as
 // CP<code_page>, or from 437 when it knows no such page, or one whose lower
 // half is not ASCII (the EBCDIC pages). Returns the code page in use, 0
-// when iconv can convert from neither.
+// when the system can convert from neither.
 std::int16_t dosenv_text_code_page(std::int16_t code_page);
 
 // The length bytes of text in UTF-8, terminated, in out (size bytes, at

@@ -60,7 +60,7 @@ std::size_t dosenv_name_shown(const char *name, ScreenTextMode mode, char *out, 
 }
 
 const char *dosenv_shown_name(const char *name, std::FILE *stream) {
-    ScreenTextMode mode = dosenv_stream_text_mode(fileno(stream));
+    ScreenTextMode mode = dosenv_stream_text_mode(stream);
     if (mode == SCREEN_TEXT_AS_IS)
         return name;
     char *out = shown[next_shown];

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
 // The one handler of the signals that end a program, for every program.
 //
-// The signals whose default action ends the process, other than the
+// On POSIX, the signals whose default action ends the process, other than the
 // program's own faults: SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1,
 // SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU and SIGABRT. When one of
 // them comes, the handler runs the cleanup steps that modules have added
@@ -12,10 +12,9 @@
 // handler was set up (nohup, a background job) stays ignored. SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL and the real-time signals keep their defaults (and
 // the sanitizers' handlers); SIGTSTP and SIGCONT belong to the terminal
-// (dosenv_tty.h).
+// (dosenv_tty.h). On Windows, the console's Ctrl-C, Ctrl-Break and close
+// events take their place.
 #pragma once
-
-#include <csignal>
 
 // How many cleanup steps a program may add.
 constexpr int DOSENV_CLEANUP_STEPS = 8;
@@ -25,13 +24,3 @@ constexpr int DOSENV_CLEANUP_STEPS = 8;
 // calls. A step added before is not added again. False when there is no
 // room left (nothing is added).
 bool dosenv_signals_add_cleanup(void (*step)());
-
-// Adds the signals that the handler ends the program by to set.
-void dosenv_signals_add_ending(sigset_t *set);
-
-// Holds those signals back, and lets them through again: around a change
-// that a step must see whole (a file made, renamed or removed), so that
-// the step never acts on one half done. previous keeps the mask to go back
-// to.
-void dosenv_signals_hold(sigset_t *previous);
-void dosenv_signals_release(const sigset_t *previous);

@@ -6,6 +6,7 @@
 // through; the program's own faults and the real-time signals keep their
 // defaults.
 #include "dosenv_signals.h"
+#include "posix/dosenv_posix.h"
 
 #include "testkit/ending_signals.h"
 

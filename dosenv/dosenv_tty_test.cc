@@ -6,7 +6,8 @@
 // does not stop the program; one keystroke whatever its key sends; and
 // input dropped until the terminal has been quiet, however much came.
 #include "dosenv_keys.h"
-#include "dosenv_tty.h"
+#include "posix/dosenv_posix.h"
+#include "posix/dosenv_tty.h"
 
 #include "testkit/ending_signals.h"
 #include "testkit/key_wait.h"

@@ -3,9 +3,9 @@
 // feeds in a catalogue without any CR), the text after the first blank, the
 // size limit, the three failures, each ending the program with exit status
 // 1 after its message, and one reading for the five display texts.
+#include "dosenv_console.h"
 #include "faults.h"
 #include "str.h"
-#include "terminal.h"
 
 #include "testkit/private_mount.h"
 #include "testkit/scratch_dir.h"
@@ -32,7 +32,7 @@ std::string numbered(int count) {
 class Catalogue : public testing::Test {
   protected:
     void SetUp() override {
-        term_detach(); // a failure's wait must never meet the terminal running the tests
+        dosenv_console_detach(); // a failure's wait must never meet the terminal running the tests
         str_cpy_bounded(directory, sizeof directory, dir_.path().c_str());
         ASSERT_EQ(dir_.path(), directory);
     }

@@ -3,7 +3,9 @@
 #include "faults.h"
 
 #include "codepage_text.h"
+#include "dosenv_console.h"
 #include "dosenv_descriptors.h"
+#include "dosenv_files.h"
 #include "dosenv_options.h"
 #include "dosenv_output.h"
 #include "dosenv_program_path.h"
@@ -12,13 +14,9 @@
 #include "dosenv_shown_name.h"
 #include "key.h"
 #include "str.h"
-#include "terminal.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 char press_any_key[TEXT_FIELD_SIZE];
 char cannot_open_file[TEXT_FIELD_SIZE];
@@ -140,15 +138,9 @@ int scan_heading(const char *text, int16_t *number, char *word, std::size_t word
 }
 
 int openfiles() {
-    infile = std::fopen(report_path, "rb");
-    int reason = infile == nullptr ? errno : 0;
-    struct stat info;
-    if (infile != nullptr && (fstat(fileno(infile), &info) != 0 || S_ISDIR(info.st_mode))) {
-        // A directory is no report, though Linux lets it be opened.
-        std::fclose(infile);
-        infile = nullptr;
-        reason = EISDIR;
-    }
+    // A directory is no report.
+    int reason = 0;
+    infile = dosenv_open_read_stream(report_path, &reason);
     if (infile == nullptr) {
         std::printf("%s %s", cp_shown(cannot_open_file), dosenv_shown_name(infilename, stdout));
         dosenv_output_note();
@@ -297,9 +289,9 @@ bool fits(int first, int end) {
 // A cleared screen and its first blank row; the terminal's size is taken
 // anew for each page.
 void start_page() {
-    term_clear_screen();
+    dosenv_console_clear_screen();
     if (rows_counted)
-        dosenv_screen_rows_start(&page_rows, dosenv_screen_size(STDOUT_FILENO), 0);
+        dosenv_screen_rows_start(&page_rows, dosenv_screen_size(DOSENV_STANDARD_OUTPUT), 0);
     show("\n");
 }
 
@@ -310,7 +302,7 @@ bool end_page() {
     put_prompt(print, rows_counted ? &page_rows : nullptr);
     dosenv_output_note();
     if (wait_for_key_hit() == 0) {
-        term_clear_screen();
+        dosenv_console_clear_screen();
         return false;
     }
     start_page();
@@ -322,7 +314,7 @@ bool end_page() {
 bool display_errors() {
     int16_t error_expected = 0;
     report_ended = false;
-    rows_counted = isatty(STDOUT_FILENO) == 1;
+    rows_counted = dosenv_is_terminal(DOSENV_STANDARD_OUTPUT);
 
     start_page();
     if (!is_slide_show) {
@@ -381,7 +373,7 @@ int wait_for_key_hit() {
                 quit = true;
                 // Held down: the wait ends once every button is up again.
                 while (button1 || button2 || button3) {
-                    if (!term_wait_input(false, true))
+                    if (!dosenv_console_wait_input(false, true))
                         break;
                     sample_mouse(&pt, &button1, &button2, &button3);
                 }
@@ -389,14 +381,14 @@ int wait_for_key_hit() {
         }
         // Nothing yet: sleep until the terminal sends more. With no terminal
         // to wait on, the wait ends here.
-        if (!quit && !term_wait_input(true, mouse_on != 0))
+        if (!quit && !dosenv_console_wait_input(true, mouse_on != 0))
             quit = true;
     }
     key_flush();
     // One key, one page: what came with it or behind it goes too, however
     // much (mouse reports, a paste larger than the terminal's buffer), for
     // a quarter of a second at most, so that a held key goes on paging.
-    term_drop_input();
+    dosenv_console_drop_input();
     return stop ? 0 : 1;
 }
 
@@ -418,7 +410,7 @@ int faults_main(int argc, char **argv) {
     if (dosenv_answer_standard_option(argc, argv, "faults", HELP))
         return finish(0);
     // What goes to the screen is seen at once: a prompt before its wait.
-    if (isatty(1))
+    if (dosenv_is_terminal(DOSENV_STANDARD_OUTPUT))
         std::setvbuf(stdout, nullptr, _IONBF, 0);
     // Texts from the files are shown, never obeyed, at a terminal.
     cp_use(cp_output_mode());
@@ -431,7 +423,7 @@ int faults_main(int argc, char **argv) {
             whole;
     directory_whole = whole ? 1 : 0;
     if (argc < 2) {
-        term_restore();
+        dosenv_console_restore();
         return 0;
     }
     is_slide_show = static_cast<int16_t>(argc == 2 || argv[2][0] != '1');
@@ -443,7 +435,7 @@ int faults_main(int argc, char **argv) {
             std::printf("\n%s", cp_shown(press_any_key));
             dosenv_output_note();
             wait_for_key_hit();
-            term_clear_screen();
+            dosenv_console_clear_screen();
         }
     }
     if (infile != nullptr) {
@@ -451,6 +443,6 @@ int faults_main(int argc, char **argv) {
         infile = nullptr;
     }
     int status = finish(0);
-    term_restore();
+    dosenv_console_restore();
     return status;
 }

@@ -22,17 +22,17 @@
 // be written to standard output (also when it was closed at start).
 #pragma once
 
+#include "dosenv_files.h"
 #include "msmouse.h"
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 constexpr std::size_t TEXT_FIELD_SIZE = 80; // up to 79 characters and the zero
 constexpr std::size_t EXENAME_SIZE = 10;
-constexpr std::size_t DIRECTORY_SIZE = PATH_MAX;        // the program's directory, whole
-constexpr std::size_t PROGRAM_PATH_SIZE = PATH_MAX + 1; // the program's own path, whole
+constexpr std::size_t DIRECTORY_SIZE = DOSENV_PATH_SIZE;        // the program's directory, whole
+constexpr std::size_t PROGRAM_PATH_SIZE = DOSENV_PATH_SIZE + 1; // the program's own path, whole
 
 constexpr int FAULTS_EXIT_CATALOGUE = 1;    // the catalogue failed
 constexpr int FAULTS_EXIT_CANNOT_WRITE = 2; // the output could not be written
@@ -63,7 +63,7 @@ extern MouseRect mouse_ext;              // the mouse's limits: 0..79, 0..20
 // a found message. The catalogue is init.err in the whole program
 // directory; a path that would not fit, or an init.err that is no regular
 // file, counts as missing. A catalogue missing there is looked for in the
-// system configuration directory (BRTOOLS_CONFIG_DIR); only one found in
+// system configuration directory (dosenv_config_directory); only one found in
 // neither place is missing. Each call reads the catalogue for itself.
 const char *get_string(int16_t num);
 // Fills the five display texts, each cut at 79 characters, from one reading

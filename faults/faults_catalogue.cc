@@ -6,14 +6,13 @@
 // and the labels of the other.
 #include "faults.h"
 
-#include "brtools_config_dir.h"
+#include "dosenv_console.h"
+#include "dosenv_environment.h"
 #include "dosenv_reason.h"
 #include "fil.h"
 #include "str.h"
-#include "terminal.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -21,20 +20,20 @@ namespace {
 
 constexpr std::size_t CATALOGUE_SIZE = 3000; // a catalogue holds at most 2999 bytes
 
-char init_err_path[PATH_MAX]; // the catalogue's path
-char bf[CATALOGUE_SIZE];      // the catalogue's content, as read
-int data_end = 0;             // where its data ends: at its first zero byte
-char line_end = '\r';         // what closes its lines (see read_catalogue)
-char found[CATALOGUE_SIZE];   // the text of the message looked up last
-char failure_text[100];       // the message of a failed lookup
+char init_err_path[DOSENV_PATH_SIZE]; // the catalogue's path
+char bf[CATALOGUE_SIZE];              // the catalogue's content, as read
+int data_end = 0;                     // where its data ends: at its first zero byte
+char line_end = '\r';                 // what closes its lines (see read_catalogue)
+char found[CATALOGUE_SIZE];           // the text of the message looked up last
+char failure_text[100];               // the message of a failed lookup
 
 // Where one lookup tried to open the catalogue, and why that failed, for
 // the reason told at a terminal: beside the program, then in the
 // configuration directory.
 struct CatalogueTry {
-    char path[PATH_MAX];  // empty: no whole path could be formed
-    int reason;           // why it did not open (fil_open_failure)
-    std::size_t too_long; // the length of a path that could not be formed, or 0
+    char path[DOSENV_PATH_SIZE]; // empty: no whole path could be formed
+    int reason;                  // why it did not open (fil_open_failure)
+    std::size_t too_long;        // the length of a path that could not be formed, or 0
 };
 CatalogueTry tries[2];
 int tried = 0; // entries of tries in use
@@ -97,12 +96,12 @@ void tell_why(Failure failure, int16_t num) {
 [[noreturn]] void fail(Failure failure, int16_t num) {
     std::printf("%s\n", failure_text);
     tell_why(failure, num);
-    term_read_key();
+    dosenv_console_read_key();
     if (infile != nullptr) {
         std::fclose(infile);
         infile = nullptr;
     }
-    term_restore();
+    dosenv_console_restore();
     faults_exit(FAULTS_EXIT_CATALOGUE);
 }
 
@@ -134,7 +133,7 @@ int16_t open_catalogue() {
     tried = 0;
     int16_t handle = open_catalogue_in(directory_whole ? directory : nullptr);
     if (handle < 0)
-        handle = open_catalogue_in(BRTOOLS_CONFIG_DIR);
+        handle = open_catalogue_in(dosenv_config_directory());
     return handle;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "key.h"
 
-#include "terminal.h"
+#include "dosenv_console.h"
 
 namespace {
 
@@ -19,18 +19,18 @@ uint16_t key_get() {
         pending_key = 0;
         return key;
     }
-    return term_read_key();
+    return dosenv_console_read_key();
 }
 
 int key_pressed() {
     if (pending_key != 0)
         return pending_key;
-    term_pump();
-    return term_keys_waiting() > 0 ? -1 : 0;
+    dosenv_console_pump();
+    return dosenv_console_keys_waiting() > 0 ? -1 : 0;
 }
 
 void key_flush() {
     pending_key = 0;
-    term_pump();
-    term_drop_keys();
+    dosenv_console_pump();
+    dosenv_console_drop_keys();
 }

@@ -3,11 +3,12 @@
 // file routines, PC key values and the one pushed-back key from a real
 // pseudo-terminal, the mouse button mask from the reports a terminal sends,
 // and the terminal given back as it was.
+#include "dosenv_console.h"
 #include "fil.h"
 #include "key.h"
 #include "msmouse.h"
+#include "posix/dosenv_posix.h"
 #include "str.h"
-#include "terminal.h"
 
 #include "testkit/key_wait.h"
 #include "testkit/pty_pair.h"
@@ -108,12 +109,12 @@ class Pty : public testing::Test {
         setenv("TERM", term, 1);
         ASSERT_TRUE(testkit::open_pty_pair(&master_, &slave_));
         ASSERT_EQ(tcgetattr(slave_, &before_), 0);
-        ASSERT_TRUE(term_attach(slave_));
+        ASSERT_TRUE(dosenv_console_attach(slave_));
         key_flush();
     }
     void SetUp() override { attach("xterm-256color"); }
     void TearDown() override {
-        term_detach();
+        dosenv_console_detach();
         if (slave_ >= 0 && master_ >= 0) {
             termios after{};
             tcgetattr(slave_, &after);
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST_F(Pty, KeysComeFromTerminfo) {
-    term_detach();
+    dosenv_console_detach();
     close(slave_);
     close(master_);
     attach("vt52"); // its cursor keys are ESC A .. ESC D, known only to terminfo
@@ -177,7 +178,7 @@ TEST_F(Pty, KeysComeFromTerminfo) {
 
 TEST_F(Pty, KeypadModeOnWhileAttachedOffAfter) {
     EXPECT_EQ(shown(), "\033[?1h\033=");
-    term_detach();
+    dosenv_console_detach();
     EXPECT_EQ(shown(), "\033[?1l\033>");
 }
 
@@ -239,12 +240,12 @@ TEST_F(Pty, MouseResetTurnsReportingOnAndDetachOff) {
     shown();
     EXPECT_EQ(msm_reset(), -1);
     EXPECT_EQ(shown(), "\033[?1000h\033[?1006h");
-    term_detach();
+    dosenv_console_detach();
     EXPECT_EQ(shown(), "\033[?1006l\033[?1000l\033[?1l\033>");
 }
 
 TEST_F(Pty, NoMouseOnATerminalWithout) {
-    term_detach();
+    dosenv_console_detach();
     close(slave_);
     close(master_);
     attach("vt100");
@@ -301,10 +302,10 @@ TEST_F(Pty, EachStatusAppliesOneReport) {
 
 TEST_F(Pty, WaitReturnsAtOnceForWhatIsQueued) {
     send("a");
-    EXPECT_TRUE(term_wait_input(true, false));
-    EXPECT_EQ(term_keys_waiting(), 1);
-    term_detach();
-    EXPECT_FALSE(term_wait_input(true, true)) << "no terminal: nothing to wait on";
+    EXPECT_TRUE(dosenv_console_wait_input(true, false));
+    EXPECT_EQ(dosenv_console_keys_waiting(), 1);
+    dosenv_console_detach();
+    EXPECT_FALSE(dosenv_console_wait_input(true, true)) << "no terminal: nothing to wait on";
     EXPECT_EQ(key_get(), 0);
     EXPECT_EQ(key_pressed(), 0);
     EXPECT_EQ(msm_reset(), 0);
@@ -313,8 +314,8 @@ TEST_F(Pty, WaitReturnsAtOnceForWhatIsQueued) {
 TEST_F(Pty, AHungUpTerminalEndsTheWait) {
     close(master_);
     master_ = -1;
-    EXPECT_FALSE(term_wait_input(true, true) && term_wait_input(true, true));
-    EXPECT_EQ(term_read_key(), 0);
+    EXPECT_FALSE(dosenv_console_wait_input(true, true) && dosenv_console_wait_input(true, true));
+    EXPECT_EQ(dosenv_console_read_key(), 0);
 }
 
 } // namespace

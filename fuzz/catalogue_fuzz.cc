@@ -10,8 +10,8 @@
 
 #include "fuzz_support.h"
 
+#include "dosenv_console.h"
 #include "faults.h"
-#include "terminal.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = [] {
         fuzz::use_sinks();
         faults_set_exit(leave_lookup);
-        term_detach(); // no terminal: a failure's wait for a key ends at once
+        dosenv_console_detach(); // no terminal: a failure's wait for a key ends at once
         std::string path = fuzz::scratch().path();
         fuzz::check(path.size() < sizeof directory, "the scratch folder's name is too long");
         std::strcpy(directory, path.c_str());

@@ -9,8 +9,8 @@
 
 #include "fuzz_support.h"
 
+#include "dosenv_console.h"
 #include "faults.h"
-#include "terminal.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,7 +35,7 @@ std::string catalogue() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string program = [] {
         fuzz::use_sinks();
-        term_detach();
+        dosenv_console_detach();
         std::string texts = catalogue();
         fuzz::write_file("init.err", reinterpret_cast<const uint8_t *>(texts.data()), texts.size());
         return fuzz::scratch().at("faults");

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: ISC
 #include "dos_files.h"
 
+#include "dosenv_environment.h"
 #include "dosenv_files.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
-constexpr std::size_t LOCAL_NAME_SIZE = PATH_MAX;
+constexpr std::size_t LOCAL_NAME_SIZE = DOSENV_PATH_SIZE;
 
 int openFailure = 0; // why the last failed open failed, for DosOpenFailure
 
@@ -53,23 +52,20 @@ int DosOpenFailure() {
 }
 
 std::int32_t DosSeek(std::int16_t handle, std::int32_t offset) {
-    if (handle < 0 || offset < 0)
-        return -1;
-    off_t reached = lseek(handle, offset, SEEK_SET);
-    return reached == static_cast<off_t>(offset) ? offset : -1;
+    return dosenv_file_seek(handle, offset);
 }
 
 std::int32_t DosRead(std::int16_t handle, void *dest, std::int32_t length) {
     if (handle < 0 || length < 0)
         return -1;
     int error = 0;
-    std::size_t done = dosenv_read_fully(handle, dest, static_cast<std::size_t>(length), &error);
+    std::size_t done = dosenv_file_read(handle, dest, static_cast<std::size_t>(length), &error);
     return error != 0 ? -1 : static_cast<std::int32_t>(done);
 }
 
 void DosClose(std::int16_t handle) {
     if (handle >= 0)
-        close(handle);
+        dosenv_file_close(handle);
 }
 
 bool DosFileExists(const char *name) {
@@ -78,7 +74,7 @@ bool DosFileExists(const char *name) {
 }
 
 bool DosCurrentDirectory(char *dest, std::size_t size) {
-    return getcwd(dest, size) != nullptr;
+    return dosenv_current_directory(dest, size);
 }
 
 bool DosFullPath(char *dest, std::size_t size, const char *path) {
@@ -87,7 +83,7 @@ bool DosFullPath(char *dest, std::size_t size, const char *path) {
         return false;
     std::size_t used = 0;
     if (local[0] != '/') {
-        if (getcwd(dest, size) == nullptr)
+        if (!dosenv_current_directory(dest, size))
             return false;
         used = std::strlen(dest);
         if (used == 1) // the root

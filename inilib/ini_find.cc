@@ -2,10 +2,10 @@
 // Finding a file of one kind: its name, whether it opens, and whether its
 // header is of that kind. A finder never leaves its file open.
 #include "dos_files.h"
+#include "dosenv_environment.h"
 #include "ini_internal.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -170,7 +170,7 @@ std::int16_t FindUserIni(char (&dest)[INI_NAME_SIZE]) {
     if (handle < 0) {
         // Not in the current directory by its bare name: searched for there
         // by the directory's full path, then along BRUSER.
-        const char *list = std::getenv("BRUSER");
+        const char *list = dosenv_environment("BRUSER");
         if (!FindInCurrentDirectory(name, attempt) &&
             (list == nullptr || !FindAlongList(name, list, attempt))) {
             name[0] = '\0';

@@ -2,42 +2,42 @@
 #include "command_line.h"
 
 #include "dosenv_descriptors.h"
+#include "dosenv_file_pair.h"
 #include "dosenv_options.h"
 #include "dosenv_output.h"
 #include "dosenv_reason.h"
 #include "dosenv_shown_name.h"
-#include "file_pair.h"
 #include "progress.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t INPUT_BUFFER_SIZE = 1 << 16;
 
+// The compressed stream is never written onto a terminal: the refusal's
+// number comes after the layer's own.
+constexpr int STDOUT_IS_A_TERMINAL = DOSENV_PAIR_LAST_REFUSAL - 1;
+
 const char *program_name = "";                 // in reasons and on the progress line
 std::FILE *messages = stdout;                  // where the program's messages go
 const char *in_name = "";                      // the input as typed
 const char *out_name = "";                     // the output as typed
-int in_fd = -1;                                // the input while it is open
-struct stat in_info;                           // what the input is
 int read_error;                                // errno of a failed read
 unsigned char input_buffer[INPUT_BUFFER_SIZE]; // the block of input being handed on
 
-void close_input() {
-    if (in_fd >= 0)
-        close(in_fd);
-    in_fd = -1;
+const char *refusal_text(int error) {
+    if (error == STDOUT_IS_A_TERMINAL)
+        return "standard output is a terminal; redirect it to a file or a pipe";
+    return dosenv_pair_refusal_text(error);
 }
 
 void tell_reason(const char *file_name, int error) {
     if (!dosenv_reason_wanted())
         return;
     dosenv_reason_begin_file(program_name, file_name);
-    const char *refusal = file_refusal_text(error);
+    const char *refusal = refusal_text(error);
     if (refusal != nullptr)
         dosenv_reason_add(refusal);
     else
@@ -48,7 +48,7 @@ void tell_reason(const char *file_name, int error) {
 // After the failure's message: the reason, then the input closed.
 int failed(int code, const char *file_name, int error) {
     tell_reason(file_name, error);
-    close_input();
+    dosenv_pair_close_input();
     return code;
 }
 
@@ -69,22 +69,22 @@ int cli_start(int argc, char **argv, const char *program, const char *usage_line
     in_name = argv[1];
     out_name = argv[2];
     // Nothing but the data goes where the data goes.
-    if (output_name_is_standard_output(out_name))
+    if (dosenv_pair_names_standard_output(out_name))
         messages = stderr;
-    guard_run_against_signals();
+    dosenv_pair_guard_run();
 
-    in_fd = open_input_file(in_name, &in_info);
-    if (in_fd < 0) {
+    if (!dosenv_pair_open_input(in_name)) {
         std::fprintf(messages, "Unable to open file <%s> for input.\n",
                      dosenv_shown_name(in_name, messages));
-        return failed(CLI_EXIT_INPUT, in_name, file_error());
+        return failed(CLI_EXIT_INPUT, in_name, dosenv_pair_error());
     }
-    if (!output_prepare(out_name, &in_info))
-        return cli_output_failed(file_error());
-    messages = output_is_standard_output() ? stderr : stdout;
-    if (stream_output && output_is_standard_output() && isatty(STDOUT_FILENO) == 1) {
-        output_refuse(FILE_STDOUT_IS_A_TERMINAL);
-        return cli_output_failed(file_error());
+    if (!dosenv_pair_prepare_output(out_name))
+        return cli_output_failed(dosenv_pair_error());
+    messages = dosenv_pair_output_is_standard_output() ? stderr : stdout;
+    if (stream_output && dosenv_pair_output_is_standard_output() &&
+        dosenv_is_terminal(DOSENV_STANDARD_OUTPUT)) {
+        dosenv_pair_refuse_output(STDOUT_IS_A_TERMINAL);
+        return cli_output_failed(dosenv_pair_error());
     }
     return CLI_GO_ON;
 }
@@ -95,14 +95,13 @@ const char *cli_input_name() {
 
 bool cli_read_input(CliTakeBlock take, CliBytesOut bytes_out) {
     // Restored data shown at the terminal has no progress line across it.
-    bool shown = !(output_is_standard_output() && isatty(STDOUT_FILENO) == 1);
-    progress_start(program_name, S_ISREG(in_info.st_mode) ? in_info.st_size : -1, shown);
+    bool shown =
+        !(dosenv_pair_output_is_standard_output() && dosenv_is_terminal(DOSENV_STANDARD_OUTPUT));
+    progress_start(program_name, dosenv_pair_input_size(), shown);
     std::int64_t taken = 0;
     bool read_ok = true;
     for (;;) {
-        ssize_t n = read(in_fd, input_buffer, sizeof input_buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        long n = dosenv_pair_read(input_buffer, sizeof input_buffer);
         if (n < 0) {
             read_error = errno;
             read_ok = false;
@@ -114,7 +113,7 @@ bool cli_read_input(CliTakeBlock take, CliBytesOut bytes_out) {
         progress_update(taken, bytes_out());
     }
     progress_end();
-    close_input();
+    dosenv_pair_close_input();
     return read_ok;
 }
 

@@ -2,7 +2,7 @@
 // What the command lines of pressa and unpressa share. A run names two
 // files, the input and the output ("-" is standard input as the input and
 // standard output as the output): it opens the input, decides where the
-// output goes (file_pair.h), reads the input block by block with the
+// output goes (dosenv_file_pair.h), reads the input block by block with the
 // progress line (progress.h), and ends with an exit code. A failure prints
 // its fixed message, with the file's name as typed, on standard output, or
 // on standard error when the output goes to standard output, so that
@@ -52,12 +52,12 @@ using CliBytesOut = std::int64_t (*)();
 bool cli_read_input(CliTakeBlock take, CliBytesOut bytes_out);
 
 // Each prints its message, tells the reason (an errno value, or a refusal
-// of file_pair.h) at a terminal, closes the input if it is still open
+// of dosenv_file_pair.h) at a terminal, closes the input if it is still open
 // and returns the exit code.
 int cli_output_failed(int error); // "Unable to open file <OUTPUT> for output.", 3
 int cli_read_failed();            // "Unable to read file <INPUT>.", 4, the read's own reason
 int cli_write_failed(int error);  // "Unable to write file <OUTPUT>.", 4
-// After output_commit failed: the output message (3) for a refusal, else
+// After dosenv_pair_commit_output failed: the output message (3) for a refusal, else
 // the write message (4).
 int cli_commit_failed(int error);
 

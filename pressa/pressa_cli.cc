@@ -2,8 +2,7 @@
 #include "pressa_cli.h"
 
 #include "command_line.h"
-#include "dosenv_files.h"
-#include "file_pair.h"
+#include "dosenv_file_pair.h"
 #include "help_text.h"
 #include "lzw.h"
 #include "out_stream.h"
@@ -11,10 +10,9 @@
 namespace {
 
 OutStream output; // the compressed file
-int out_fd = -1;  // where it is written
 
 bool write_to_output(void *, const unsigned char *bytes, std::size_t count) {
-    return dosenv_write_fully(out_fd, bytes, count);
+    return dosenv_pair_write(bytes, count);
 }
 
 // Codes a block of input. Stops the reading once a write has failed:
@@ -36,9 +34,8 @@ int pressa_main(int argc, char **argv) {
                   "Usage is:  PRESSA <input_file.ext> <compressed_file.ext>\n", PRESSA_HELP, true);
     if (code != CLI_GO_ON)
         return code;
-    out_fd = output_create();
-    if (out_fd < 0)
-        return cli_output_failed(file_error());
+    if (!dosenv_pair_create_output())
+        return cli_output_failed(dosenv_pair_error());
 
     out_open_drain(&output, write_to_output, nullptr);
     lzw_start(&output);
@@ -47,10 +44,10 @@ int pressa_main(int argc, char **argv) {
     bool write_ok = out_flush(&output);
 
     if (!read_ok || !write_ok) {
-        output_abandon();
+        dosenv_pair_abandon_output();
         return !read_ok ? cli_read_failed() : cli_write_failed(output.error);
     }
-    if (!output_commit())
-        return cli_commit_failed(file_error());
+    if (!dosenv_pair_commit_output())
+        return cli_commit_failed(dosenv_pair_error());
     return 0;
 }

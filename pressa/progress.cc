@@ -1,34 +1,29 @@
 // SPDX-License-Identifier: ISC
 #include "progress.h"
 
+#include "dosenv_clock.h"
+#include "dosenv_descriptors.h"
+#include "dosenv_screen_rows.h"
 #include "dosenv_signals.h"
 
-#include <csignal>
+#include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr double FIRST_DRAW_AFTER = 1.0; // seconds: short runs stay silent
 constexpr double REDRAW_EVERY = 0.25;
-constexpr int DEFAULT_COLUMNS = 80; // when the terminal does not say
-constexpr int MAX_LINE = 200;       // characters of the longest line
+constexpr int MAX_LINE = 200; // characters of the longest line
 
-bool enabled;                      // standard error is a terminal
-const char *name;                  // the program's name, first on the line
-int64_t total;                     // the input's size, or -1
-double started;                    // when the run began
-double next_draw;                  // when the line may be drawn again
-volatile sig_atomic_t drawn_width; // characters on the line now, 0 when none
+bool enabled;                 // standard error is a terminal
+const char *name;             // the program's name, first on the line
+int64_t total;                // the input's size, or -1
+double started;               // when the run began
+double next_draw;             // when the line may be drawn again
+std::atomic<int> drawn_width; // characters on the line now, 0 when none
 
-double now_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+// Lock-free, so that the erasing at a signal may read it.
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Formats a byte count with a binary unit, e.g. "1.50 GiB".
 void format_bytes(char *out, std::size_t size, int64_t bytes) {
@@ -47,16 +42,13 @@ void format_bytes(char *out, std::size_t size, int64_t bytes) {
 
 // A line that cannot be drawn is no reason to stop the run.
 void write_to_terminal(const char *bytes, std::size_t count) {
-    ssize_t ignored = write(STDERR_FILENO, bytes, count);
-    (void)ignored;
+    dosenv_write_standard(DOSENV_STANDARD_ERROR, bytes, count);
 }
 
 // The widest line that never wraps: one column short of the terminal's
 // width, since some terminals wrap as soon as the last column is written.
 int usable_width() {
-    winsize size{};
-    int columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col
-                                                                                  : DEFAULT_COLUMNS;
+    int columns = dosenv_screen_size(DOSENV_STANDARD_ERROR).columns;
     return columns > 1 ? columns - 1 : 1;
 }
 
@@ -81,10 +73,10 @@ void write_line(const char *text, int length) {
 } // namespace
 
 void progress_start(const char *program, int64_t total_bytes, bool shown) {
-    enabled = shown && isatty(STDERR_FILENO) == 1;
+    enabled = shown && dosenv_is_terminal(DOSENV_STANDARD_ERROR);
     name = program;
     total = total_bytes;
-    started = now_seconds();
+    started = dosenv_clock_seconds();
     next_draw = started + FIRST_DRAW_AFTER;
     drawn_width = 0;
     // A signal that ends the run erases the line too.
@@ -94,7 +86,7 @@ void progress_start(const char *program, int64_t total_bytes, bool shown) {
 void progress_update(int64_t bytes_in, int64_t bytes_out) {
     if (!enabled)
         return;
-    double now = now_seconds();
+    double now = dosenv_clock_seconds();
     if (now < next_draw)
         return;
     next_draw = now + REDRAW_EVERY;
@@ -128,7 +120,7 @@ void progress_end() {
 }
 
 void progress_erase() {
-    // Only write(2): this also runs from a signal handler.
+    // Only the layer's unbuffered write: this also runs from a signal handler.
     static const char blanks[] =
         "\r                                                                "
         "                                                                ";

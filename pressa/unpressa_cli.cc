@@ -2,9 +2,8 @@
 #include "unpressa_cli.h"
 
 #include "command_line.h"
-#include "dosenv_files.h"
+#include "dosenv_file_pair.h"
 #include "dosenv_shown_name.h"
-#include "file_pair.h"
 #include "help_text.h"
 #include "unlzw.h"
 
@@ -17,7 +16,7 @@ constexpr int EXIT_DAMAGED = 5;
 
 UnlzwSink restored;                   // the restored file's bytes
 std::int64_t restored_bytes;          // written to the output so far
-int out_fd = -1;                      // the output, once created
+bool created;                         // the output is made
 bool create_failed;                   // the output could not be made
 int write_error;                      // errno of a failed write or close
 UnlzwResult stream_result = UNLZW_OK; // what the decoder made of the stream so far
@@ -28,16 +27,16 @@ enum class Outcome { Done, ReadFailed, WriteFailed, CreateFailed, Damaged };
 // the end, for an empty file): a stream that is damaged from its start, or
 // not a stream at all, leaves every file as it was.
 bool create_output() {
-    if (out_fd < 0)
-        out_fd = output_create();
-    create_failed = out_fd < 0;
-    return !create_failed;
+    if (!created)
+        created = dosenv_pair_create_output();
+    create_failed = !created;
+    return created;
 }
 
 bool write_restored(void *, const unsigned char *bytes, std::size_t count) {
     if (!create_output())
         return false;
-    if (!dosenv_write_fully(out_fd, bytes, count)) {
+    if (!dosenv_pair_write(bytes, count)) {
         write_error = errno;
         return false;
     }
@@ -80,10 +79,10 @@ int unpressa_main(int argc, char **argv) {
     unlzw_sink_open(&restored, write_restored, nullptr);
     unlzw_start();
     Outcome outcome = restore_all();
-    if (outcome == Outcome::Done && !output_commit())
-        return cli_commit_failed(file_error());
+    if (outcome == Outcome::Done && !dosenv_pair_commit_output())
+        return cli_commit_failed(dosenv_pair_error());
     if (outcome != Outcome::Done)
-        output_abandon();
+        dosenv_pair_abandon_output();
 
     switch (outcome) {
     case Outcome::Done:
@@ -93,7 +92,7 @@ int unpressa_main(int argc, char **argv) {
     case Outcome::WriteFailed:
         return cli_write_failed(write_error);
     case Outcome::CreateFailed:
-        return cli_output_failed(file_error());
+        return cli_output_failed(dosenv_pair_error());
     case Outcome::Damaged:
         // What was restored before the damage is not the file: none of it
         // is left behind to be taken for one.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "installation_walk.h"
 
-#include "brtools_config_dir.h"
+#include "dosenv_environment.h"
 #include "dosenv_reason.h"
 #include "open_reason.h"
 
@@ -33,7 +33,8 @@ void SetInstallationDirectory(const char *namedFile) {
     SetIniDirectory(ProgramDirectory);
     if (namedFile != nullptr || IniInstallationIn(ProgramDirectory))
         return;
-    int n = std::snprintf(ConfigDirectory, sizeof ConfigDirectory, "%s/", BRTOOLS_CONFIG_DIR);
+    int n =
+        std::snprintf(ConfigDirectory, sizeof ConfigDirectory, "%s/", dosenv_config_directory());
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof ConfigDirectory) {
         ConfigDirectory[0] = '\0';
         return;

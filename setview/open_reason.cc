@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: ISC
 #include "open_reason.h"
 
+#include "dosenv_environment.h"
 #include "dosenv_files.h"
 #include "dosenv_reason.h"
 #include "inilib.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -73,14 +71,14 @@ void AddProblem(const IniAttempt &attempt, const char *kind) {
 // BRUSER, and the file passed over there for the length of its name.
 void AddUserSearch(const IniAttempt &user) {
     dosenv_reason_add("no BRUSER.INI in the current directory ");
-    char current[PATH_MAX];
-    if (getcwd(current, sizeof current) != nullptr) {
+    char current[DOSENV_PATH_SIZE];
+    if (dosenv_current_directory(current, sizeof current)) {
         dosenv_reason_add_name(current);
         if (std::strcmp(current, "/") != 0)
             dosenv_reason_add("/");
     }
     dosenv_reason_add(" or along BRUSER");
-    const char *list = std::getenv("BRUSER");
+    const char *list = dosenv_environment("BRUSER");
     if (list == nullptr) {
         dosenv_reason_add(", which is not set");
     } else {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "paged_printf.h"
 
+#include "dosenv_descriptors.h"
 #include "dosenv_output.h"
 #include "dosenv_screen_rows.h"
 #include "keystroke.h"
@@ -8,7 +9,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <unistd.h>
 
 std::int16_t MessageCount = 0;
 
@@ -28,9 +28,9 @@ DosenvScreenRows PageRows;  // the current page as the terminal shows it
 bool OutputIsTerminal() {
     if (!Looked) {
         Looked = true;
-        AtTerminal = isatty(STDOUT_FILENO) == 1;
+        AtTerminal = dosenv_is_terminal(DOSENV_STANDARD_OUTPUT);
         if (AtTerminal)
-            dosenv_screen_rows_start(&PageRows, dosenv_screen_size(STDOUT_FILENO), 0);
+            dosenv_screen_rows_start(&PageRows, dosenv_screen_size(DOSENV_STANDARD_OUTPUT), 0);
     }
     return AtTerminal;
 }
@@ -56,7 +56,7 @@ bool WaitAtThePageEnd(const char *next) {
         ShowWaitPrompt(PageRows.size.columns);
     bool stop = WaitForKeystroke() == Keystroke::Stop;
     int column = PageRows.column;
-    DosenvScreenSize size = dosenv_screen_size(STDOUT_FILENO);
+    DosenvScreenSize size = dosenv_screen_size(DOSENV_STANDARD_OUTPUT);
     if (prompt) {
         EraseWaitPrompt();
         // Back to where the report left the cursor. A row that the report

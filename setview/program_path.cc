@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: ISC
 #include "program_path.h"
 
+#include "dosenv_files.h"
 #include "dosenv_program_path.h"
-
-#include <climits>
 
 namespace {
 
-char foundPath[PATH_MAX]; // the program's path, as found
+char foundPath[DOSENV_PATH_SIZE]; // the program's path, as found
 
 } // namespace
 

@@ -6,10 +6,10 @@
 // is written, so that the page reads as it always did once the key is
 // pressed.
 //
-// Shown only where it can be taken back without a trace: standard output
-// and standard input are terminals, and the terminal's description
-// (terminfo) can clear the screen, erase a row, move the cursor up a row
-// and along it. Elsewhere (TERM=dumb or unknown, keys from a file) setview
+// Shown only where it can be taken back without a trace (dosenv_prompt.h:
+// standard output and standard input are terminals, and the terminal's
+// description can clear the screen, erase a row, move the cursor up a row
+// and along it). Elsewhere (TERM=dumb or unknown, keys from a file) setview
 // waits without a prompt, as it always did, and writes no sequence. A
 // signal that ends setview while the prompt is shown erases it first.
 #pragma once

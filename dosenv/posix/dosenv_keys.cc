@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_keys.h"
 
+#include "dosenv_clock.h"
+#include "dosenv_posix.h"
 #include "dosenv_tty.h"
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <poll.h>
 #include <unistd.h>
 
@@ -18,12 +19,6 @@ bool hung_up = false;                 // the terminal's input has ended
 const DosenvKeyTable *keys = nullptr; // the program's table; null: common_keys
 DosenvKeyTable common_keys;
 bool common_keys_built = false;
-
-long long now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 const DosenvKeyTable *key_table() {
     if (keys != nullptr)
@@ -118,8 +113,9 @@ bool dosenv_key_take_event(DosenvInputEvent *event) {
         if (ahead_length > 0) {
             // A start that cannot grow any more (the buffer is full, the
             // terminal has gone) or has waited its time is taken as it is.
-            bool settle = hung_up || ahead_length == sizeof ahead ||
-                          (partial_since >= 0 && now_ms() - partial_since >= DOSENV_SEQUENCE_MS);
+            bool settle =
+                hung_up || ahead_length == sizeof ahead ||
+                (partial_since >= 0 && dosenv_clock_ms() - partial_since >= DOSENV_SEQUENCE_MS);
             std::size_t used = dosenv_key_decode(key_table(), ahead, ahead_length, settle, event);
             if (used > 0) {
                 consume(used);
@@ -131,7 +127,7 @@ bool dosenv_key_take_event(DosenvInputEvent *event) {
             continue; // settled now
         if (n <= 0) {
             if (ahead_length > 0 && partial_since < 0)
-                partial_since = now_ms();
+                partial_since = dosenv_clock_ms();
             return false;
         }
         ahead_length += static_cast<std::size_t>(n);
@@ -146,7 +142,7 @@ bool dosenv_key_wait_event() {
     if (ahead_length > 0) {
         if (partial_since < 0)
             return true; // a whole event may be there already
-        long long left = DOSENV_SEQUENCE_MS - (now_ms() - partial_since);
+        long long left = DOSENV_SEQUENCE_MS - (dosenv_clock_ms() - partial_since);
         timeout = left > 0 ? static_cast<int>(left) + 1 : 0;
     }
     pollfd ready{fd, POLLIN, 0};
@@ -175,12 +171,12 @@ bool dosenv_key_read_keystroke(DosenvInputEvent *event) {
 }
 
 void dosenv_key_drop_until_quiet(int quiet_ms, int limit_ms) {
-    const long long until = limit_ms >= 0 ? now_ms() + limit_ms : -1;
+    const long long until = limit_ms >= 0 ? dosenv_clock_ms() + limit_ms : -1;
     unsigned char dropped[4096]; // as much as the terminal holds: a paste goes in few reads
     for (;;) {
         int wait_ms = quiet_ms;
         if (until >= 0) {
-            long long left = until - now_ms();
+            long long left = until - dosenv_clock_ms();
             if (left <= 0)
                 return;
             if (left < wait_ms)
@@ -201,6 +197,23 @@ void dosenv_key_drop_until_quiet(int quiet_ms, int limit_ms) {
 
 void dosenv_key_drop_after_wait() {
     dosenv_key_drop_until_quiet(DOSENV_QUIET_MS, DOSENV_DROP_LIMIT_MS);
+}
+
+bool dosenv_key_wait_on_standard_input(DosenvInputEvent *event) {
+    if (!isatty(STDIN_FILENO) ||
+        (dosenv_tty_input() < 0 && !dosenv_tty_take(STDIN_FILENO, -1, false))) {
+        // One byte of standard input, if there is one; nothing at its end.
+        unsigned char byte;
+        while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+        }
+        return false;
+    }
+    dosenv_tty_enter_mode();
+    bool read = dosenv_key_read_keystroke(event);
+    if (read)
+        dosenv_key_drop_after_wait();
+    dosenv_tty_leave_mode();
+    return read;
 }
 
 void dosenv_key_forget() {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: ISC
-#include "terminal.h"
+#include "dosenv_console.h"
 
 #include "dosenv_keys.h"
-#include "dosenv_screen_rows.h"
+#include "dosenv_posix.h"
 #include "dosenv_terminfo.h"
 #include "dosenv_tty.h"
 
@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int KEY_QUEUE_SIZE = 15;
-constexpr int MOUSE_QUEUE_SIZE = 64;
 constexpr std::size_t MODE_STRING_SIZE = 64;
 constexpr std::size_t CLEAR_SIZE = 64;
 
@@ -29,13 +27,6 @@ char keypad_on[MODE_STRING_SIZE];  // smkx, rendered
 char keypad_off[MODE_STRING_SIZE]; // rmkx, rendered
 
 DosenvKeyTable keys_table; // the terminal's keys, from terminfo, then the common ones
-
-uint16_t key_queue[KEY_QUEUE_SIZE];
-int key_head = 0;
-int key_count = 0;
-DosenvMouseReport mouse_queue[MOUSE_QUEUE_SIZE];
-int mouse_head = 0;
-int mouse_count = 0;
 
 struct KeyCapability {
     const char *name;
@@ -77,7 +68,7 @@ void build_key_table() {
     dosenv_key_use_table(&keys_table);
 }
 
-// What entering and leaving FAULTS' mode write besides the settings: the
+// What entering and leaving the program's mode write besides the settings: the
 // keypad's mode, and mouse reporting once it is wanted.
 void update_sequences() {
     char enter[DOSENV_TTY_SEQUENCE_SIZE];
@@ -87,12 +78,13 @@ void update_sequences() {
     dosenv_tty_set_sequences(enter, leave);
 }
 
+// A terminal taken anew starts with empty queues.
 void reset_queues() {
-    key_head = key_count = 0;
-    mouse_head = mouse_count = 0;
+    dosenv_console_drop_keys();
+    dosenv_console_drop_mouse();
 }
 
-// Sets up the terminal the layer has just taken and enters FAULTS' mode.
+// Sets up the terminal the layer has just taken and enters the program's mode.
 bool use_terminal() {
     int fd = dosenv_tty_input();
     mouse_wanted = false;
@@ -110,7 +102,9 @@ bool use_terminal() {
     return true;
 }
 
-bool start() {
+} // namespace
+
+bool dosenv_console_open() {
     if (started)
         return dosenv_tty_input() >= 0;
     started = true;
@@ -121,90 +115,8 @@ bool start() {
     return use_terminal();
 }
 
-void push_event(const DosenvInputEvent &event) {
-    if (event.kind == DOSENV_EVENT_KEY) {
-        if (key_count < KEY_QUEUE_SIZE)
-            key_queue[(key_head + key_count++) % KEY_QUEUE_SIZE] = event.key;
-    } else if (event.kind == DOSENV_EVENT_MOUSE) {
-        if (mouse_count == MOUSE_QUEUE_SIZE) {
-            mouse_head = (mouse_head + 1) % MOUSE_QUEUE_SIZE;
-            --mouse_count;
-        }
-        mouse_queue[(mouse_head + mouse_count++) % MOUSE_QUEUE_SIZE] = event.mouse;
-    }
-}
-
-} // namespace
-
-bool term_has_keyboard() {
-    return start() && !dosenv_key_hung_up();
-}
-
-void term_pump() {
-    if (!start())
-        return;
-    DosenvInputEvent event{};
-    while (dosenv_key_take_event(&event))
-        push_event(event);
-}
-
-int term_keys_waiting() {
-    return key_count;
-}
-
-uint16_t term_take_key() {
-    if (key_count == 0)
-        return 0;
-    uint16_t key = key_queue[key_head];
-    key_head = (key_head + 1) % KEY_QUEUE_SIZE;
-    --key_count;
-    return key;
-}
-
-void term_drop_keys() {
-    key_head = key_count = 0;
-}
-
-bool term_take_mouse(DosenvMouseReport *report) {
-    if (mouse_count == 0)
-        return false;
-    *report = mouse_queue[mouse_head];
-    mouse_head = (mouse_head + 1) % MOUSE_QUEUE_SIZE;
-    --mouse_count;
-    return true;
-}
-
-void term_drop_mouse() {
-    mouse_head = mouse_count = 0;
-}
-
-void term_drop_input() {
-    reset_queues();
-    if (start() && !dosenv_key_hung_up())
-        dosenv_key_drop_after_wait();
-}
-
-bool term_wait_input(bool for_keys, bool for_mouse) {
-    if (!term_has_keyboard())
-        return false;
-    term_pump();
-    if ((for_keys && key_count > 0) || (for_mouse && mouse_count > 0))
-        return true;
-    return dosenv_key_wait_event(); // whatever it ends with, the caller looks again
-}
-
-uint16_t term_read_key() {
-    for (;;) {
-        term_pump();
-        if (key_count > 0)
-            return term_take_key();
-        if (!term_wait_input(true, false))
-            return 0;
-    }
-}
-
-bool term_mouse_supported() {
-    if (!term_has_keyboard() || !dosenv_terminfo_controllable())
+bool dosenv_console_mouse_supported() {
+    if (!dosenv_console_has_keyboard() || !dosenv_terminfo_controllable())
         return false;
     if (dosenv_terminfo_string("kmous") != nullptr || dosenv_terminfo_string("XM") != nullptr)
         return true;
@@ -217,8 +129,8 @@ bool term_mouse_supported() {
     return false;
 }
 
-void term_mouse_reporting(bool on) {
-    if (!start() || on == mouse_wanted)
+void dosenv_console_mouse_reporting(bool on) {
+    if (!dosenv_console_open() || on == mouse_wanted)
         return;
     mouse_wanted = on;
     update_sequences();
@@ -226,16 +138,14 @@ void term_mouse_reporting(bool on) {
         dosenv_tty_write(on ? mouse_on_sequence : mouse_off_sequence);
 }
 
-void term_screen_size(int *width, int *height) {
-    DosenvScreenSize size = dosenv_screen_size(start() ? dosenv_tty_input() : STDOUT_FILENO);
-    *width = size.columns;
-    *height = size.rows;
+DosenvScreenSize dosenv_console_screen_size() {
+    return dosenv_screen_size_of(dosenv_console_open() ? dosenv_tty_input() : STDOUT_FILENO);
 }
 
-void term_clear_screen() {
+void dosenv_console_clear_screen() {
     if (!isatty(STDOUT_FILENO))
         return;
-    dosenv_terminfo_load(start() ? dosenv_tty_input() : STDOUT_FILENO);
+    dosenv_terminfo_load(dosenv_console_open() ? dosenv_tty_input() : STDOUT_FILENO);
     // Where the screen cannot be cleared, the next page starts on a row of
     // its own.
     char clear[CLEAR_SIZE] = "\n";
@@ -245,19 +155,19 @@ void term_clear_screen() {
     std::fflush(stdout);
 }
 
-void term_restore() {
+void dosenv_console_restore() {
     dosenv_tty_leave_mode();
     mouse_wanted = false;
     update_sequences();
 }
 
-bool term_attach(int fd) {
-    term_detach();
+bool dosenv_console_attach(int fd) {
+    dosenv_console_detach();
     return dosenv_tty_take(fd, fd, false) && use_terminal();
 }
 
-void term_detach() {
-    term_restore();
+void dosenv_console_detach() {
+    dosenv_console_restore();
     dosenv_tty_release();
     started = true;
     reset_queues();

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_tty.h"
 
-#include "dosenv_descriptors.h"
-#include "dosenv_keys.h"
+#include "dosenv_posix.h"
 #include "dosenv_signals.h"
 
 #include <cerrno>

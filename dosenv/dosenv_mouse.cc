@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: ISC
-#include "mousedrv.h"
+#include "dosenv_mouse.h"
 
-#include "msmouse.h"
-#include "terminal.h"
-
-// The terminal's reports name the buttons by the driver's own mask bits.
-static_assert(DOSENV_MOUSE_LEFT == MOUSE_LEFT && DOSENV_MOUSE_RIGHT == MOUSE_RIGHT &&
-              DOSENV_MOUSE_MIDDLE == MOUSE_MIDDLE);
+#include "dosenv_console.h"
 
 namespace {
 
@@ -33,11 +28,12 @@ void keep_within_limits() {
 
 } // namespace
 
-bool mousedrv_reset() {
-    if (!term_mouse_supported())
+bool dosenv_mouse_reset() {
+    if (!dosenv_console_mouse_supported())
         return false;
-    int columns, rows;
-    term_screen_size(&columns, &rows);
+    DosenvScreenSize screen = dosenv_console_screen_size();
+    int columns = screen.columns;
+    int rows = screen.rows;
     driver.min_x = 0;
     driver.max_x = static_cast<int16_t>(columns - 1);
     driver.min_y = 0;
@@ -45,16 +41,16 @@ bool mousedrv_reset() {
     driver.x = static_cast<int16_t>(columns / 2);
     driver.y = static_cast<int16_t>(rows / 2);
     driver.buttons = 0;
-    term_mouse_reporting(true);
-    term_pump();
-    term_drop_mouse();
+    dosenv_console_mouse_reporting(true);
+    dosenv_console_pump();
+    dosenv_console_drop_mouse();
     return true;
 }
 
-uint16_t mousedrv_status(int16_t *x, int16_t *y) {
-    term_pump();
+uint16_t dosenv_mouse_status(int16_t *x, int16_t *y) {
+    dosenv_console_pump();
     DosenvMouseReport report;
-    if (term_take_mouse(&report)) {
+    if (dosenv_console_take_mouse(&report)) {
         driver.x = within(report.column - 1, driver.min_x, driver.max_x);
         driver.y = within(report.row - 1, driver.min_y, driver.max_y);
         if (report.action == DOSENV_MOUSE_PRESS)
@@ -67,19 +63,19 @@ uint16_t mousedrv_status(int16_t *x, int16_t *y) {
     return driver.buttons;
 }
 
-void mousedrv_set_position(int16_t x, int16_t y) {
+void dosenv_mouse_set_position(int16_t x, int16_t y) {
     driver.x = x;
     driver.y = y;
     keep_within_limits();
 }
 
-void mousedrv_set_x_range(int16_t min_x, int16_t max_x) {
+void dosenv_mouse_set_x_range(int16_t min_x, int16_t max_x) {
     driver.min_x = min_x < max_x ? min_x : max_x;
     driver.max_x = min_x < max_x ? max_x : min_x;
     keep_within_limits();
 }
 
-void mousedrv_set_y_range(int16_t min_y, int16_t max_y) {
+void dosenv_mouse_set_y_range(int16_t min_y, int16_t max_y) {
     driver.min_y = min_y < max_y ? min_y : max_y;
     driver.max_y = min_y < max_y ? max_y : min_y;
     keep_within_limits();

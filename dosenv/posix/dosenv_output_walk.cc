@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: ISC
-#include "output_walk.h"
+#include "dosenv_output_walk.h"
 
 #include <cerrno>
 #include <cstring>

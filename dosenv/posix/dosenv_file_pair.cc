@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: ISC
-#include "file_pair.h"
+#include "dosenv_file_pair.h"
 
 #include "dosenv_descriptors.h"
-#include "dosenv_files.h"
+#include "dosenv_output_walk.h"
+#include "dosenv_posix.h"
 #include "dosenv_signals.h"
-#include "output_walk.h"
 
 #include <cerrno>
 #include <climits>
@@ -20,7 +20,7 @@
 
 namespace {
 
-static_assert(FILE_LINK_OF_ANOTHER_USER == OUTPUT_LINK_OF_ANOTHER_USER);
+static_assert(DOSENV_PAIR_LINK_OF_ANOTHER_USER == OUTPUT_LINK_OF_ANOTHER_USER);
 
 // How the output reaches its name.
 enum class Way {
@@ -37,8 +37,10 @@ constexpr mode_t READERS = S_IRGRP | S_IROTH; // who besides the owner may read
 
 Way way = Way::None;
 int error_code;                              // the reason of the latest failure
+int in_fd = -1;                              // the input while it is open
+struct stat in_info;                         // what the input is
 OutputPlace place;                           // the output's directory, held, and its name there
-int existing_fd = -1;                        // the output opened by output_prepare, or -1
+int existing_fd = -1;                        // the existing output, opened when prepared
 int out_fd = -1;                             // what the run writes to, once created
 bool to_standard_output;                     // the output is the open file of descriptor 1
 mode_t output_mode;                          // permission bits of a new output
@@ -88,7 +90,7 @@ bool take_existing(int fd, const struct stat *input_info, struct stat *info) {
     if (fstat(fd, info) != 0)
         error_code = errno;
     else if (same_file(info, input_info))
-        error_code = FILE_IS_THE_INPUT;
+        error_code = DOSENV_PAIR_IS_THE_INPUT;
     else {
         existing_fd = fd;
         to_standard_output = is_standard_output(fd);
@@ -243,7 +245,7 @@ bool prepare_proc_link(const struct stat *input_info) {
     // Written from its start, another process's file would keep its old
     // tail behind the new stream.
     if (S_ISREG(file.st_mode))
-        return fail_with(FILE_NOT_HELD);
+        return fail_with(DOSENV_PAIR_NOT_HELD);
     // A FIFO, a terminal, a device: written as a device.
     int fd = openat(place.dir_fd, place.base, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -259,7 +261,7 @@ bool kind_trusted(const struct stat *entry) {
 bool prepare_existing(const struct stat *input_info) {
     // Before the open, which waits for a FIFO's reader.
     if (!kind_trusted(&place.entry))
-        return fail_with(FILE_OF_ANOTHER_USER);
+        return fail_with(DOSENV_PAIR_OF_ANOTHER_USER);
     // Opening does not truncate, so an existing file is looked at unharmed;
     // O_NONBLOCK keeps a FIFO without a reader from holding the run here.
     int flags = O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
@@ -272,7 +274,7 @@ bool prepare_existing(const struct stat *input_info) {
     if (!take_existing(fd, input_info, &info))
         return false;
     if (!kind_trusted(&info)) // another file put in its place meanwhile
-        return output_refuse(FILE_OF_ANOTHER_USER);
+        return dosenv_pair_refuse_output(DOSENV_PAIR_OF_ANOTHER_USER);
     if (!S_ISREG(info.st_mode)) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         way = Way::Through;
@@ -281,7 +283,7 @@ bool prepare_existing(const struct stat *input_info) {
     // A rename would leave the other hard links with the old contents.
     if (info.st_nlink > 1) {
         if (!no_more_readable(&info))
-            return output_refuse(FILE_MORE_READABLE);
+            return dosenv_pair_refuse_output(DOSENV_PAIR_MORE_READABLE);
         way = Way::InPlace;
     } else {
         way = Way::Replace;
@@ -365,7 +367,7 @@ int write_in_place() {
     if (!allowed)
         error_code = errno;
     else if (!no_more_readable(&info))
-        allowed = fail_with(FILE_MORE_READABLE);
+        allowed = fail_with(DOSENV_PAIR_MORE_READABLE);
     if (allowed && ftruncate(existing_fd, 0) == 0) {
         way = Way::InPlace;
         out_fd = existing_fd;
@@ -474,30 +476,11 @@ void reset() {
 
 } // namespace
 
-int file_error() {
+int dosenv_pair_error() {
     return error_code;
 }
 
-const char *file_refusal_text(int error) {
-    switch (error) {
-    case FILE_IS_THE_INPUT:
-        return "the same file as the input";
-    case FILE_LINK_OF_ANOTHER_USER:
-        return "a link of another user in a shared directory leads there";
-    case FILE_OF_ANOTHER_USER:
-        return "a file of another user in a shared directory";
-    case FILE_MORE_READABLE:
-        return "in place, more users could read it than the input";
-    case FILE_NOT_HELD:
-        return "an open file of another process";
-    case FILE_STDOUT_IS_A_TERMINAL:
-        return "standard output is a terminal; redirect it to a file or a pipe";
-    default:
-        return nullptr;
-    }
-}
-
-void guard_run_against_signals() {
+void dosenv_pair_guard_run() {
     dosenv_signals_add_cleanup(remove_unfinished_output);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -505,13 +488,14 @@ void guard_run_against_signals() {
     sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-int open_input_file(const char *name, struct stat *info) {
+bool dosenv_pair_open_input(const char *name) {
+    struct stat *info = &in_info;
     int fd;
     if (std::strcmp(name, "-") == 0) {
         // A standard input closed at start reads nothing that was meant.
         if ((dosenv_closed_at_start() & DOSENV_STDIN_WAS_CLOSED) != 0) {
             error_code = EBADF;
-            return -1;
+            return false;
         }
         fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     } else {
@@ -519,24 +503,43 @@ int open_input_file(const char *name, struct stat *info) {
     }
     if (fd < 0) {
         error_code = errno;
-        return -1;
+        return false;
     }
     if (fstat(fd, info) != 0 || S_ISDIR(info->st_mode)) {
         error_code = S_ISDIR(info->st_mode) ? EISDIR : errno;
         close(fd);
-        return -1;
+        return false;
     }
-    return fd;
+    in_fd = fd;
+    return true;
 }
 
-bool output_name_is_standard_output(const char *name) {
+std::int64_t dosenv_pair_input_size() {
+    return S_ISREG(in_info.st_mode) ? static_cast<std::int64_t>(in_info.st_size) : -1;
+}
+
+long dosenv_pair_read(void *buffer, std::size_t size) {
+    for (;;) {
+        ssize_t n = read(in_fd, buffer, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return static_cast<long>(n);
+    }
+}
+
+void dosenv_pair_close_input() {
+    close_fd(&in_fd);
+}
+
+bool dosenv_pair_names_standard_output(const char *name) {
     if (std::strcmp(name, "-") == 0)
         return true;
     struct stat info, out;
     return stat(name, &info) == 0 && fstat(STDOUT_FILENO, &out) == 0 && same_file(&info, &out);
 }
 
-bool output_prepare(const char *name, const struct stat *input_info) {
+bool dosenv_pair_prepare_output(const char *name) {
+    const struct stat *input_info = &in_info;
     reset();
     to_standard_output = false;
     exact_mode = S_ISREG(input_info->st_mode);
@@ -570,47 +573,55 @@ bool output_prepare(const char *name, const struct stat *input_info) {
     return false;
 }
 
-bool output_is_standard_output() {
+bool dosenv_pair_output_is_standard_output() {
     return to_standard_output;
 }
 
-bool output_refuse(int error) {
+bool dosenv_pair_refuse_output(int error) {
     reset();
     return fail_with(error);
 }
 
-int output_create() {
+bool dosenv_pair_create_output() {
     switch (way) {
     case Way::None:
         error_code = EINVAL;
-        return -1;
+        return false;
     case Way::Through:
         out_fd = existing_fd;
         existing_fd = -1;
-        return out_fd;
+        return true;
     case Way::InPlace:
-        return write_in_place();
+        return write_in_place() >= 0;
     case Way::Replace: {
         int fd = create_temp();
         if (fd >= 0) {
             // The existing output stays open, for a rename that cannot
             // land on it.
             out_fd = fd;
-            return fd;
+            return true;
         }
         // No new file may be made there, but the existing one may be
         // written: write it in place, as a plain open for output would.
         if ((errno == EACCES || errno == EPERM) && existing_fd >= 0)
-            return write_in_place();
+            return write_in_place() >= 0;
         error_code = errno;
         close_fd(&existing_fd);
-        return -1;
+        return false;
     }
     }
-    return -1;
+    return false;
 }
 
-bool output_commit() {
+bool dosenv_pair_write(const void *bytes, std::size_t count) {
+    if (out_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    return dosenv_write_fully(out_fd, bytes, count);
+}
+
+bool dosenv_pair_commit_output() {
     if (out_fd < 0)
         return fail_with(EBADF);
     bool ok;
@@ -632,7 +643,7 @@ bool output_commit() {
     return ok;
 }
 
-void output_abandon() {
+void dosenv_pair_abandon_output() {
     if (way == Way::InPlace && out_fd >= 0) {
         int ignored = ftruncate(out_fd, 0);
         (void)ignored;

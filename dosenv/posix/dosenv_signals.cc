@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: ISC
 #include "dosenv_signals.h"
 
+#include "dosenv_posix.h"
+
 #include <atomic>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
