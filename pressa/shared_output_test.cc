@@ -240,9 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct Trusted {
     const char *name;
     const testkit::OrdinaryUser &planted_by; // who made the names
-    const char *plant;  // their shell commands
-    const char *output; // the output the user names
-    const char *result; // where the data ends up
+    const char *plant;                       // their shell commands
+    const char *output;                      // the output the user names
+    const char *result;                      // where the data ends up
 };
 
 TEST(SharedDirectory, TheUsersOwnAndTheOwnersNamesWorkAsBefore) {
