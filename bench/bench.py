@@ -18,12 +18,22 @@ missing, and then:
      and shows their peak resident size constant against a 50 MiB run;
   5. compresses a whole installation's worth of small files (a thousand of
      1 to 64 KiB, text and executables), one process each from a shell loop,
-     against `compress -b12` on the same files: where the per-file steps
-     (opening, the temporary file, its rename) cost the most.
+     against `compress -b12` on the same files, and restores them with
+     unpressa against `compress -dc`: where the per-file steps (starting,
+     opening, the temporary file, its rename) cost the most;
+  6. says where the time goes: instructions, first-level and last-level
+     cache misses and mispredicted branches per byte (cachegrind with its
+     branch predictor; the machines here have no hardware counters), for
+     the whole of each tool and for each part of pressa.
+
+With --baseline REV (a git revision, such as main) the programs of that
+revision are built too and timed in the same rounds, as "pressa REV" and
+"unpressa REV", so that a change is measured against what it changes.
 
 This is a benchmark, not a test: it fails only when a tool gives back other
 bytes than it was given. Run it as root (it may call apt-get), from anywhere:
-    bench/bench.py [--rounds 11] [--cpu 13] [--mib 32] [--skip scale,callgrind,micro,small]
+    bench/bench.py [--rounds 11] [--cpu 13] [--mib 32] [--baseline main]
+                   [--skip timing,callgrind,cachegrind,micro,small,scale]
 
 The programs never get the system's /dev/null or /dev/stdout as their output:
 a device node and a link to the standard output in the scratch folder stand
@@ -68,13 +78,29 @@ def install_peers():
                        env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
 
 
-def build():
-    log("building Release in", BUILD)
-    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release",
-                    "-DBRTOOLS_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD, "-j4", "--target", "pressa", "unpressa",
-                    "lzw_microbench"], check=True, stdout=subprocess.DEVNULL)
-    return {name: os.path.join(BUILD, "pressa", name) for name in ("pressa", "unpressa")}
+def build(source=ROOT, build_dir=BUILD, targets=("pressa", "unpressa", "lzw_microbench")):
+    """Release, with debug information (which changes no instruction) so
+    that cachegrind can name the parts of the code."""
+    log("building Release in", build_dir)
+    subprocess.run(["cmake", "-S", source, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
+                    "-DCMAKE_CXX_FLAGS=-g", "-DBRTOOLS_TESTS=OFF"], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j4", "--target", *targets], check=True,
+                   stdout=subprocess.DEVNULL)
+    return {name: os.path.join(build_dir, "pressa", name) for name in ("pressa", "unpressa")}
+
+
+def build_revision(rev):
+    """The programs of another revision, from its files alone (git archive
+    into build/bench-REV-source), built in build/bench-REV."""
+    name = "".join(c if c.isalnum() else "-" for c in rev)
+    folder = os.path.join(ROOT, "build", f"bench-{name}-source")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    archive = subprocess.run(["git", "-C", ROOT, "archive", rev], check=True,
+                             capture_output=True).stdout
+    subprocess.run(["tar", "-x", "-C", folder], input=archive, check=True)
+    return build(folder, os.path.join(ROOT, "build", f"bench-{name}"), ("pressa", "unpressa"))
 
 
 def gather(paths, size, read):
@@ -159,12 +185,17 @@ def scratch_outputs(folder):
     return {"null": null, "stdout": stdout}
 
 
-def commands(tools, files, streams, outputs):
+def commands(tools, files, streams, outputs, baseline=None):
     """(tool, kind) -> (argv, stdin file): encoders read the original,
     decoders their own tool's stream of it."""
     cmds = {}
     for kind, path in files.items():
         cmds[("pressa", kind)] = ([tools["pressa"], path, outputs["stdout"]], os.devnull)
+        if baseline:
+            cmds[("pressa " + baseline[0], kind)] = (
+                [baseline[1]["pressa"], path, outputs["stdout"]], os.devnull)
+            cmds[("unpressa " + baseline[0], kind)] = (
+                [baseline[1]["unpressa"], streams[("pressa", kind)], outputs["stdout"]], os.devnull)
         cmds[("compress -b12", kind)] = (["compress", "-b12", "-c"], path)
         cmds[("gzip -1", kind)] = (["gzip", "-1", "-c"], path)
         cmds[("unpressa", kind)] = ([tools["unpressa"], streams[("pressa", kind)],
@@ -213,16 +244,18 @@ def measure(cmds, size, rounds, folder):
     return rate, peak
 
 
-def throughput_table(rate, peak, files, streams):
+def throughput_table(rate, peak, files, streams, baseline_name=None):
     rows = []
     head = ("| kind | tool | MB/s | ratio to compress | peak RSS (MiB) | ratio (size) |\n"
             "|---|---|---:|---:|---:|---:|")
     for kind in KINDS:
         size = os.path.getsize(files[kind])
         for tool, peer, stream in (("pressa", "compress -b12", ("pressa", kind)),
+                                   (f"pressa {baseline_name}", "compress -b12", None),
                                    ("compress -b12", "compress -b12", ("compress", kind)),
                                    ("gzip -1", "compress -b12", None),
                                    ("unpressa", "compress -dc", None),
+                                   (f"unpressa {baseline_name}", "compress -dc", None),
                                    ("compress -dc", "compress -dc", None)):
             key = (tool, kind)
             if key not in rate:
@@ -307,27 +340,42 @@ def make_small_files(files, folder, count):
     return small, total
 
 
-def small_files(tools, files, folder, count, rounds):
+def small_files(tools, files, folder, count, rounds, baseline=None):
     """Seconds (median) to compress every small file, one process each from
-    a shell loop, for pressa and for compress -b12, in interleaved rounds."""
+    a shell loop, for pressa and for compress -b12, and to restore them, for
+    unpressa and for compress -dc, each from its own tool's streams; all in
+    interleaved rounds, each writing new files."""
     small, total = make_small_files(files, folder, count)
     out = os.path.join(folder, "small-out")
+    prs = os.path.join(folder, "small-prs")
+    dotz = os.path.join(folder, "small-z")
+    encode = 'for f in "$IN"/*; do "{}" "$f" "$OUT/${{f##*/}}.prs" || exit 1; done'
+    decode = 'for f in "$PRS"/*; do n=${{f##*/}}; "{}" "$f" "$OUT/${{n%.prs}}" || exit 1; done'
     loops = {
-        "pressa": f'for f in "$IN"/*; do "$P" "$f" "$OUT/${{f##*/}}.prs" || exit 1; done',
+        "pressa": encode.format(tools["pressa"]),
         # compress exits with 2 when its output is larger than its input.
         "compress -b12": 'for f in "$IN"/*; do compress -b12 -c "$f" > "$OUT/${f##*/}.Z"; '
                          '[ $? -le 2 ] || exit 1; done',
+        "unpressa": decode.format(tools["unpressa"]),
+        "compress -dc": 'for f in "$Z"/*; do n=${f##*/}; compress -dc "$f" > "$OUT/${n%.Z}" '
+                        '|| exit 1; done',
     }
-    env = {**os.environ, "IN": small, "OUT": out, "P": tools["pressa"]}
-    # One untimed pass first: its streams come back exactly.
-    os.mkdir(out)
-    subprocess.run(["bash", "-c", loops["pressa"]], env=env, check=True)
-    back = os.path.join(folder, "small-back")
-    for name in sorted(os.listdir(small))[::97]:
-        sh([tools["unpressa"], os.path.join(out, name + ".prs"), back])
-        if not filecmp(back, os.path.join(small, name)):
-            sys.exit(f"unpressa did not restore the small file {name}")
-    os.remove(back)
+    if baseline:
+        loops["pressa " + baseline[0]] = encode.format(baseline[1]["pressa"])
+        loops["unpressa " + baseline[0]] = decode.format(baseline[1]["unpressa"])
+    env = {**os.environ, "IN": small, "OUT": out, "PRS": prs, "Z": dotz}
+    # The streams, made once, untimed; they come back exactly.
+    os.mkdir(prs)
+    os.mkdir(dotz)
+    subprocess.run(["bash", "-c", loops["pressa"]], env={**env, "OUT": prs}, check=True)
+    subprocess.run(["bash", "-c", loops["compress -b12"]], env={**env, "OUT": dotz}, check=True)
+    for tool in ("unpressa", "compress -dc"):
+        os.mkdir(out)
+        subprocess.run(["bash", "-c", loops[tool]], env=env, check=True)
+        for name in sorted(os.listdir(small))[::97]:
+            if not filecmp(os.path.join(out, name), os.path.join(small, name)):
+                sys.exit(f"{tool} did not restore the small file {name}")
+        shutil.rmtree(out)
     seconds = {tool: [] for tool in loops}
     order = list(loops)
     rng = random.Random()
@@ -342,6 +390,116 @@ def small_files(tools, files, folder, count, rounds):
         log(f"small files: round {r + 1}/{rounds} done")
     shutil.rmtree(out, ignore_errors=True)
     return {tool: statistics.median(v) for tool, v in seconds.items()}, total
+
+
+def small_files_table(median, count, total):
+    rows = ["| tool | seconds | files/s | MB/s | ratio to compress |",
+            "|---|---:|---:|---:|---:|"]
+    for tool in median:
+        peer = "compress -dc" if tool.startswith("unpressa") or tool == "compress -dc" \
+            else "compress -b12"
+        rows.append(f"| {tool} | {median[tool]:.3f} | {count / median[tool]:.0f} | "
+                    f"{total / 1e6 / median[tool]:.1f} | {median[peer] / median[tool]:.2f} |")
+    return "\n".join(rows)
+
+
+CACHEGRIND_EVENTS = ("Ir", "D1mr", "D1mw", "DLmr", "DLmw", "Bcm")
+
+
+def cachegrind(argv, stdin, out_file):
+    """Totals of one run under cachegrind with its cache and branch
+    simulation, by event, and the per-function counts in out_file."""
+    r = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=yes", "--branch-sim=yes",
+                        "--read-inline-info=yes", f"--cachegrind-out-file={out_file}", *argv],
+                       stdin=open(stdin, "rb"), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+    if r.returncode not in (0, 2):
+        sys.exit(f"cachegrind of {argv[0]} failed")
+    events, totals = [], []
+    with open(out_file) as f:
+        for line in f:
+            if line.startswith("events:"):
+                events = line.split()[1:]
+            elif line.startswith("summary:"):
+                totals = [int(x) for x in line.split()[1:]]
+    return dict(zip(events, totals))
+
+
+def functions_of(source):
+    """For each line of a C++ source, the function (or struct) whose body
+    holds it: a definition starts at a line in the first column that names
+    it (and is no declaration), and ends at the next closing brace there."""
+    names, current = {}, None
+    with open(source) as f:
+        for number, line in enumerate(f, 1):
+            text = line.rstrip()
+            if current is None and text[:1].isalpha() or text.startswith("[["):
+                if text.startswith("struct "):
+                    current = text.split()[1]
+                elif "(" in text and not text.endswith(";") and not text.startswith(
+                        ("namespace", "using", "static_assert", "#")):
+                    current = text.split("(")[0].split()[-1].lstrip("*&")
+            if current is not None:
+                names[number] = current
+            if text.startswith("}"):
+                current = None
+    return names
+
+
+def pressa_parts(out_file, top=6):
+    """The parts of the encoder that take the most instructions, with their
+    share of each event: cachegrind's counts by source line (inlined code at
+    the line where it was written), summed by the function that holds the
+    line in pressa/lzw.cc."""
+    source = os.path.join(ROOT, "pressa", "lzw.cc")
+    names = functions_of(source)
+    events, sums, totals = [], {}, None
+    in_source = False
+    with open(out_file) as f:
+        for line in f:
+            if line.startswith("events:"):
+                events = line.split()[1:]
+            elif line.startswith(("fl=", "fi=", "fe=")):
+                in_source = os.path.realpath(line[3:].strip()) == os.path.realpath(source)
+            elif line.startswith("summary:"):
+                totals = [int(x) for x in line.split()[1:]]
+            elif in_source and line[:1].isdigit():
+                cells = [int(x) for x in line.split()]
+                name = names.get(cells[0], "(elsewhere in lzw.cc)")
+                row = sums.setdefault(name, [0] * len(events))
+                for i, x in enumerate(cells[1:]):
+                    row[i] += x
+    columns = [events.index(e) for e in CACHEGRIND_EVENTS]
+    ranked = sorted(sums.items(), key=lambda kv: -kv[1][events.index("Ir")])[:top]
+    return [(name, [f"{100 * row[i] / totals[i]:.1f}" if totals[i] else "0" for i in columns])
+            for name, row in ranked]
+
+
+def cachegrind_tables(tools, files, folder, outputs):
+    sample = 4 * MIB
+    totals = ["| kind | tool | instructions | D1 misses | LL misses | mispredicted branches |",
+              "|---|---|---:|---:|---:|---:|"]
+    parts = []
+    for kind in KINDS:
+        path = os.path.join(folder, kind + ".4m")
+        with open(files[kind], "rb") as f, open(path, "wb") as o:
+            o.write(f.read(sample))
+        out = os.path.join(folder, "cachegrind.out")
+        for tool, argv, stdin in (("pressa", [tools["pressa"], path, outputs["null"]], os.devnull),
+                                  ("compress -b12", ["compress", "-b12", "-c"], path)):
+            t = cachegrind(argv, stdin, out)
+            d1 = t.get("D1mr", 0) + t.get("D1mw", 0)
+            ll = t.get("DLmr", 0) + t.get("DLmw", 0)
+            totals.append(f"| {kind} | {tool} | {t['Ir'] / sample:.1f} | {d1 / sample:.3f} | "
+                          f"{ll / sample:.4f} | {t['Bcm'] / sample:.3f} |")
+            if tool == "pressa":
+                parts.append(f"\n{kind}:\n\n| part | instructions | D1 read misses | "
+                             "D1 write misses | LL read misses | LL write misses | "
+                             "mispredicted |\n|---|---:|---:|---:|---:|---:|---:|")
+                for name, shares in pressa_parts(out):
+                    parts.append(f"| {name} | " + " | ".join(f"{x}%" for x in shares) + " |")
+        log("cachegrind", kind, "done")
+    return "\n".join(totals), "\n".join(parts)
 
 
 def machine():
@@ -362,7 +520,9 @@ def main():
     ap.add_argument("--scale-gib", type=float, default=5)
     ap.add_argument("--small-files", type=int, default=1000, help="files in the small-files run")
     ap.add_argument("--skip", default="",
-                    help="comma-separated: timing,callgrind,micro,small,scale")
+                    help="comma-separated: timing,callgrind,cachegrind,micro,small,scale")
+    ap.add_argument("--baseline", default="",
+                    help="a git revision whose programs are timed beside these (e.g. main)")
     ap.add_argument("--tools", default="", help="time only these, comma-separated (e.g. "
                     "'unpressa,compress -dc'); the table then shows only their rows")
     args = ap.parse_args()
@@ -370,6 +530,7 @@ def main():
 
     install_peers()
     tools = build()
+    baseline = (args.baseline, build_revision(args.baseline)) if args.baseline else None
     print(f"Machine: {machine()}; pinned to CPU {args.cpu}; {args.rounds} rounds\n")
     with tempfile.TemporaryDirectory(prefix="pressa-bench-") as folder:
         files = make_corpus(folder, args.mib * MIB)
@@ -377,17 +538,27 @@ def main():
         outputs = scratch_outputs(folder)
         os.sched_setaffinity(0, {args.cpu})
         if "timing" not in skip:
-            cmds = commands(tools, files, streams, outputs)
+            cmds = commands(tools, files, streams, outputs, baseline)
             if args.tools:
                 wanted = args.tools.split(",")
                 cmds = {k: v for k, v in cmds.items() if k[0] in wanted}
             rate, peak = measure(cmds, args.mib * MIB, args.rounds, folder)
             print(f"Throughput, {args.mib} MiB of each kind (medians of {args.rounds} interleaved "
                   "rounds in random order; size is the compressed size over the original):\n")
-            print(throughput_table(rate, peak, files, streams), "\n", flush=True)
+            print(throughput_table(rate, peak, files, streams, args.baseline or None), "\n",
+                  flush=True)
         if "callgrind" not in skip:
             print("Instructions per byte of original data (callgrind, 4 MiB of each kind):\n")
             print(callgrind_table(tools, files, folder, outputs), "\n", flush=True)
+        if "cachegrind" not in skip:
+            print("Where the time goes, per byte of original data (cachegrind with its "
+                  "branch predictor, 4 MiB of each kind; D1 is the first-level data cache, "
+                  "LL the last level):\n")
+            totals, parts = cachegrind_tables(tools, files, folder, outputs)
+            print(totals, "\n")
+            print("pressa's parts, by their share of each count (the six that take the most "
+                  "instructions):")
+            print(parts, "\n", flush=True)
         if "micro" not in skip:
             micro = os.path.join(BUILD, "bench", "lzw_microbench")
             if os.path.exists(micro):
@@ -396,16 +567,13 @@ def main():
                                    text=True, check=True)
                 print(r.stdout, flush=True)
         if "small" not in skip:
-            median, total = small_files(tools, files, folder, args.small_files, args.rounds)
+            median, total = small_files(tools, files, folder, args.small_files, args.rounds,
+                                        baseline)
             print(f"Small files: {args.small_files} files of 1 to 64 KiB ({total / MIB:.1f} MiB, "
-                  "text and executables), one process each from a shell loop (medians of "
-                  f"{args.rounds} interleaved rounds):\n")
-            print("| tool | seconds | files/s | MB/s | ratio to compress |\n|---|---:|---:|---:|---:|")
-            for tool in ("pressa", "compress -b12"):
-                print(f"| {tool} | {median[tool]:.3f} | {args.small_files / median[tool]:.0f} | "
-                      f"{total / 1e6 / median[tool]:.1f} | "
-                      f"{median['compress -b12'] / median[tool]:.2f} |")
-            print(flush=True)
+                  "text and executables), one process each from a shell loop, each writing a "
+                  f"new file (medians of {args.rounds} interleaved rounds; the decoders restore "
+                  "their own tool's streams):\n")
+            print(small_files_table(median, args.small_files, total), "\n", flush=True)
         os.sched_setaffinity(0, set(range(os.cpu_count())))
         if "scale" not in skip:
             print("Memory against the stream's size (peak RSS in KiB, streamed through pipes):\n")

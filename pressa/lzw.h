@@ -10,6 +10,19 @@
 // bytes into the stream, packing whole groups in its buffer: the caller
 // flushes and closes it and looks at the outcome of the writes. There is no
 // failure path.
+//
+// How it is fast and yet writes the stream of the format's own table:
+// - a direct table of a cell per key (2 MiB) answers a lookup with one load;
+//   the first 256 KiB of a stream use a small hashed table instead, so that
+//   small inputs touch little memory, and a clear forgets only the run's
+//   entries;
+// - the format's table shows only through its key 0, and only once a key 0
+//   lies outside slot 0: only then is the real layout followed;
+// - the growing dictionary is coded without a branch on the match where
+//   matches end anywhere; runs of repeated long codes are skipped;
+// - once the dictionary is full, chunks of the input are parsed side by
+//   side and joined to the true parse where it meets theirs.
+// The codes are packed in whole groups.
 #pragma once
 
 #include "out_stream.h"

@@ -22,7 +22,6 @@ constexpr std::size_t HEAD_BYTES = 8;
 constexpr std::size_t HISTORY = 1 << 16;
 // A whole group read at once may load this many bytes from its start.
 constexpr std::size_t GROUP_READ = LARGEST_WIDTH + 8;
-constexpr uint64_t NOWHERE = ~uint64_t{0};
 
 static_assert(UNLZW_SINK_BUFFER_SIZE >= 2 * HISTORY + LONGEST_STRING + COPY_CHUNK);
 
@@ -33,8 +32,10 @@ unsigned char last_byte_of[CODE_LIMIT];
 // The first HEAD_BYTES bytes of each entry's string, the first one lowest.
 uint64_t head_of[CODE_LIMIT];
 uint16_t length_of[CODE_LIMIT];
-// Where the code's string was last restored (counted in restored bytes), or
-// NOWHERE: the string can be copied from there while the sink still holds it.
+// Where the code's string was last restored (counted in restored bytes): the
+// string can be copied from there while the sink still holds it. Set when an
+// entry is made, and read only for strings longer than HEAD_BYTES, so that
+// a new stream need not clear it (a small one touches only the part it uses).
 uint64_t seen_at[CODE_LIMIT];
 
 enum class Stage { Header, Codes, Failed };
@@ -292,7 +293,6 @@ void unlzw_start() {
         last_byte_of[c] = static_cast<unsigned char>(c);
         length_of[c] = 1;
     }
-    std::fill(seen_at, seen_at + CODE_LIMIT, NOWHERE);
     stage = Stage::Header;
     failure = UNLZW_OK;
     bits = 0;

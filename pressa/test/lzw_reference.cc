@@ -12,6 +12,12 @@ void ReferenceEncoder::encode(const std::string &input, std::string &out) {
     finish(out);
 }
 
+void ReferenceEncoder::encode_unfinished(const std::string &input, std::string &out) {
+    start(out);
+    for (char c : input)
+        put_byte(static_cast<unsigned char>(c), out);
+}
+
 void ReferenceEncoder::clear_keys() {
     std::memset(hash_keys_, 0xFF, sizeof hash_keys_);
 }
@@ -65,8 +71,14 @@ void ReferenceEncoder::put_byte(unsigned char byte, std::string &out) {
     emit_code(prefix_code_, out);
     prefix_code_ = byte;
     if (next_code_ < 4096) {
+        if (hash_keys_[slot] == 0)
+            ++events_.key_zero_lost;
+        if (key == 0 && slot != 0)
+            ++events_.key_zero_elsewhere;
         hash_codes_[slot] = static_cast<uint16_t>(next_code_++);
         hash_keys_[slot] = key;
+        if (next_code_ == 4096 && in_count_ >= next_check_)
+            ++events_.filled_at_check;
     }
     if (in_count_ >= next_check_)
         check_rate(out);
@@ -120,6 +132,7 @@ void ReferenceEncoder::check_rate(std::string &out) {
     if (baseline_ == 0) {
         baseline_ = out_count_ - out_at_check_;
     } else if (out_count_ - out_at_check_ > baseline_) {
+        ++events_.clears[code_width_][group_bits_ / code_width_];
         clear_keys();
         next_code_ = 257;
         clear_pending_ = true;

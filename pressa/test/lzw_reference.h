@@ -16,9 +16,25 @@ class ReferenceEncoder {
     // over from the previous stream of the same instance, as in a process.
     void encode(const std::string &input, std::string &out);
 
+    // Starts a stream and codes the input, but never finishes it: the codes
+    // packed so far stay in the group buffer, for the next stream.
+    void encode_unfinished(const std::string &input, std::string &out);
+
     // How often a probe stopped at a stored key 0 and the new entry took its
     // slot: the case in which the table's layout shows in the output.
     int64_t probes_ended_by_key_zero() const { return probes_ended_by_key_zero_; }
+
+    // What the streams coded so far went through, for tests that must show
+    // their inputs reach the cases they are aimed at.
+    struct Events {
+        // Clear codes by their width and by the codes of the run before them
+        // in their group (0 to 7).
+        int64_t clears[13][8] = {};
+        int64_t key_zero_elsewhere = 0; // a key 0 entered outside slot 0
+        int64_t key_zero_lost = 0;      // a new entry took the slot of a key 0
+        int64_t filled_at_check = 0;    // entry 4095 made by the code of a rate check
+    };
+    const Events &events() const { return events_; }
 
   private:
     void start(std::string &out);
@@ -46,6 +62,7 @@ class ReferenceEncoder {
     bool clear_pending_ = false;
     bool awaiting_first_ = true;
     int64_t probes_ended_by_key_zero_ = 0;
+    Events events_;
 };
 
 } // namespace lzw_test
