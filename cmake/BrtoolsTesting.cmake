@@ -106,3 +106,48 @@ function(brtools_write_test_sources)
   file(WRITE ${PROJECT_BINARY_DIR}/brtools_test_sources.txt "${text}")
 endfunction()
 cmake_language(DEFER CALL brtools_write_test_sources)
+
+# brtools_add_key_timing_builds(PROGRAM MAIN source LIBS ...)
+#
+# Test-only builds of a program (its MAIN and LIBS) whose drop after a wait
+# has other times than the programs' own (dosenv_keys.h: the input dropped
+# until 100 ms of quiet, 250 ms at most), so that the tests of such input
+# judge against times with margins that no busy machine reaches instead of
+# racing the real ones:
+#   PROGRAM_burst_test_build     a second of quiet, half a minute at most: a
+#                                paste, clicks or keys sent at once always
+#                                end one wait, however slowly they arrive
+#   PROGRAM_held_key_test_build  half a minute of quiet, 250 ms at most: no
+#                                pause of a key held down (or never let go)
+#                                ends a drop, only the limit does
+# Built with the tests alone and never installed: no option or variable of
+# the programs changes their times.
+#
+# The layer's key module is compiled again with the times; its object is
+# linked ahead of the libraries, so the library's own copy of the module is
+# never taken (an archive member is linked only for what is still undefined,
+# and the object defines all that the member does).
+function(brtools_add_key_timing_builds program)
+  if(NOT BRTOOLS_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(arg "" "MAIN" "LIBS" ${ARGN})
+  get_target_property(layer_dir dosenv SOURCE_DIR)
+  get_target_property(layer_sources dosenv SOURCES)
+  list(FILTER layer_sources INCLUDE REGEX "(^|/)dosenv_keys\\.cc$")
+  cmake_path(ABSOLUTE_PATH layer_sources BASE_DIRECTORY ${layer_dir} OUTPUT_VARIABLE keys_source)
+  foreach(timing IN ITEMS "burst;1000;30000" "held_key;30000;250")
+    list(GET timing 0 kind)
+    list(GET timing 1 quiet_ms)
+    list(GET timing 2 limit_ms)
+    set(name ${program}_${kind}_test_build)
+    add_library(${name}_keys OBJECT ${keys_source})
+    target_link_libraries(${name}_keys PRIVATE dosenv)
+    target_compile_definitions(${name}_keys PRIVATE DOSENV_BUILD_QUIET_MS=${quiet_ms}
+                               DOSENV_BUILD_DROP_LIMIT_MS=${limit_ms})
+    brtools_program_code(${name}_keys)
+    add_executable(${name} ${arg_MAIN} $<TARGET_OBJECTS:${name}_keys>)
+    target_link_libraries(${name} PRIVATE ${arg_LIBS})
+    brtools_program_code(${name})
+  endforeach()
+endfunction()

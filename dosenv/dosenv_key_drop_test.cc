@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: ISC
 // The drop after a wait, over a real pseudo-terminal: it ends once the
 // terminal has been quiet, or at its limit however much keeps coming, and
-// leaves what comes after for the next wait.
+// leaves what comes after for the next wait. Each test gives the drop
+// times that a busy machine cannot upset: a quiet time that a key every
+// 5 ms never reaches, a limit that a burst already written never needs.
 #include "dosenv_keys.h"
 #include "posix/dosenv_posix.h"
 #include "posix/dosenv_tty.h"
@@ -34,12 +36,12 @@ class Drop : public testing::Test {
         close(master_);
     }
     // A key that does not stop coming: one byte every 5 ms, as a stuck key
-    // or a program writing into the terminal sends it, for 20 s or until
-    // stopped.
+    // or a program writing into the terminal sends it, until stopped (or
+    // for half a minute).
     void start_typing() {
         typing_ = true;
         typist_ = std::thread([this] {
-            const auto end = Clock::now() + std::chrono::seconds(20);
+            const auto end = Clock::now() + std::chrono::seconds(30);
             while (!stop_ && Clock::now() < end) {
                 if (write(master_, "k", 1) != 1)
                     break;
@@ -60,26 +62,35 @@ class Drop : public testing::Test {
     std::thread typist_;
 };
 
-// Without its limit the drop after a wait would go on for as long as the
-// input does; with it, it ends while the typist is still at it (a quarter
-// of a second in, against the typist's 20 s).
-TEST_F(Drop, AfterAWaitEndsAtItsLimitWhileInputKeepsComing) {
+// Without its limit the drop would go on for as long as the input does.
+// With a quiet time that no gap of the typist comes near, on however busy
+// a machine, only the limit can end it: not before it, and while the
+// typist is still at it.
+TEST_F(Drop, EndsAtItsLimitWhileInputKeepsComing) {
+    constexpr int limit_ms = 300;
     start_typing();
     testkit::wait_until_readable(slave_, 1);
-    dosenv_key_drop_after_wait();
+    const auto from = Clock::now();
+    dosenv_key_drop_until_quiet(60 * 1000, limit_ms);
+    const auto took = Clock::now() - from;
     EXPECT_TRUE(typing_) << "the drop lasted as long as the input";
+    // (The layer counts whole milliseconds.)
+    EXPECT_GE(took, std::chrono::milliseconds(limit_ms - 2)) << "ended before its limit";
 
     // What keeps coming is there for the next wait.
     EXPECT_TRUE(dosenv_key_read_keystroke());
     stop_typing();
 }
 
+// Input that has stopped coming: the quiet ends the drop, far sooner than
+// its limit, with everything dropped.
 TEST_F(Drop, EndsWhenTheTerminalIsQuiet) {
     const std::string burst(4096, 'b');
     ASSERT_EQ(write(master_, burst.data(), burst.size()), static_cast<ssize_t>(burst.size()));
     testkit::wait_until_readable(slave_, 1);
-    // A limit far away: the quiet ends it, with everything dropped.
+    const auto from = Clock::now();
     dosenv_key_drop_until_quiet(DOSENV_QUIET_MS, 60 * 1000);
+    EXPECT_LT(Clock::now() - from, std::chrono::seconds(30)) << "the limit ended it";
     unsigned char left[16];
     EXPECT_EQ(dosenv_key_read(left, sizeof left), 0);
 }

@@ -15,11 +15,22 @@
 
 #include <cstddef>
 
+// The programs are built with the values below. Only the tests' own builds
+// of them set others (cmake/BrtoolsTesting.cmake, brtools_add_key_timing_builds):
+// a paste, a burst of clicks or a held key is then judged against times
+// with margins that no busy machine reaches.
+#ifndef DOSENV_BUILD_QUIET_MS
+#define DOSENV_BUILD_QUIET_MS 100
+#endif
+#ifndef DOSENV_BUILD_DROP_LIMIT_MS
+#define DOSENV_BUILD_DROP_LIMIT_MS 250
+#endif
+
 // How long the terminal must have sent nothing before what came after a
 // keystroke counts as all there is. A paste or a burst of mouse reports
 // arrives in pieces much closer together than this; two keys pressed on
 // purpose come further apart.
-constexpr int DOSENV_QUIET_MS = 100;
+constexpr int DOSENV_QUIET_MS = DOSENV_BUILD_QUIET_MS;
 
 // How long after the keystroke that ended a wait its input is dropped at
 // most, however much keeps coming. A paste or a burst of clicks arrives
@@ -29,7 +40,7 @@ constexpr int DOSENV_QUIET_MS = 100;
 // pauses cannot hold a program in its drop for ever. The price: a paste
 // that takes longer than this to arrive (over a slow serial line) ends a
 // wait for each further quarter of a second.
-constexpr int DOSENV_DROP_LIMIT_MS = 250;
+constexpr int DOSENV_DROP_LIMIT_MS = DOSENV_BUILD_DROP_LIMIT_MS;
 
 // Takes the next whole event from what the terminal has sent, without
 // waiting; false when none has come whole. The start of a sequence waits a

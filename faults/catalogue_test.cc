@@ -214,7 +214,9 @@ struct LoadCase {
 class Load : public Catalogue, public testing::WithParamInterface<LoadCase> {};
 
 TEST_P(Load, FailsAsFiveLookupsDid) {
-    if (!GetParam().content.empty())
+    if (GetParam().content.empty())
+        TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN(); // nor any in the configuration directory
+    else
         write(GetParam().content);
     auto load = [] {
         dup2(2, 1);

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -69,24 +68,16 @@ std::string wide_line_shown(int n) {
     return s;
 }
 
-class Cp437Texts : public testing::Test {
+class Cp437Texts : public faults_test::AtATerminal {
   protected:
-    Cp437Texts() {
+    Cp437Texts() : AtATerminal(FAULTS_EXE), program_(dir_.at("faults")) {
         dir_.write("init.err", catalogue());
-        program_ = dir_.at("faults");
-        EXPECT_EQ(symlink(FAULTS_EXE, program_.c_str()), 0);
     }
 
-    testkit::TmuxTerminal &start(const std::vector<std::string> &args) {
-        std::vector<std::string> argv{program_};
-        argv.insert(argv.end(), args.begin(), args.end());
-        t_ = std::make_unique<testkit::TmuxTerminal>(
-            argv, testkit::TerminalOptions{.cwd = dir_.path(), .env = utf8_locale});
-        return *t_;
-    }
-
-    void expect_screen(const Rows &rows, const char *what) {
-        EXPECT_TRUE(faults_test::screen_becomes(*t_, rows)) << what;
+    // At a UTF-8 terminal, unless told.
+    testkit::TmuxTerminal &start_at(const std::vector<std::string> &args,
+                                    testkit::TerminalOptions options = {.env = utf8_locale}) {
+        return start(args, std::move(options));
     }
 
     testkit::RunOptions run_options(const std::vector<std::string> &env) {
@@ -94,9 +85,7 @@ class Cp437Texts : public testing::Test {
             .cwd = dir_.path(), .stdin_from_dev_null = true, .env_set = env, .timeout_seconds = 30};
     }
 
-    testkit::ScratchDir dir_;
-    std::string program_;
-    std::unique_ptr<testkit::TmuxTerminal> t_;
+    std::string program_; // the link to faults, for runs outside a pane
 };
 
 TEST_F(Cp437Texts, RowsCountTheLinesOwnBytes) {
@@ -110,37 +99,35 @@ TEST_F(Cp437Texts, RowsCountTheLinesOwnBytes) {
             page.emplace_back(2 + n, wide_line_shown(n));
     }
     dir_.write("r.err", report);
-    auto &t = start({"r.err", "1"});
+    auto &t = start_at({"r.err", "1"});
     page.emplace_back(24, prompt);
-    expect_screen(page, "page 1");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(t.running());
+    EXPECT_TRUE(faults_test::page_at_wait(t, page)) << "page 1";
     t.press("Enter");
-    expect_screen({{1, wide_line_shown(21)}, {3, prompt}}, "page 2");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    EXPECT_TRUE(faults_test::page_at_wait(t, {{1, wide_line_shown(21)}, {3, prompt}})) << "page 2";
     t.press("Enter");
-    EXPECT_EQ(t.wait_exit(20), 0);
-    EXPECT_EQ(t.settings_after(), t.settings_before());
+    expect_exit(0);
 }
 
 TEST_F(Cp437Texts, HeadingLineShowsItsLabelsAndWord) {
     dir_.write("r.err", "->  3 GR\x99SSE.PIC\r\n\xC9\xCD\xCD\xBB Fen\x88tre\r\n");
-    auto &t = start({"r.err"});
-    expect_screen(
-        {{1, "N° de fichier:  3      Fichier nommé: GRÖSSE.PIC"}, {2, "╔══╗ Fenêtre"}, {5, prompt}},
-        "the only page");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    auto &t = start_at({"r.err"});
+    EXPECT_TRUE(
+        faults_test::page_at_wait(t, {{1, "N° de fichier:  3      Fichier nommé: GRÖSSE.PIC"},
+                                      {2, "╔══╗ Fenêtre"},
+                                      {5, prompt}}))
+        << "the only page";
     t.press("Enter");
-    EXPECT_EQ(t.wait_exit(20), 0);
+    expect_exit(0);
 }
 
 TEST_F(Cp437Texts, OpenFailureShowsItsTextAndTheNameAsGiven) {
     // The report's name comes from the command line, already in UTF-8.
-    auto &t = start({"Bericht-ü.err"});
-    EXPECT_EQ(t.wait_exit(20), 0);
-    expect_screen({{0, "Impossible d'ouvrir le fichier écrit Bericht-ü.err"},
-                   {1, "faults: Bericht-ü.err: No such file or directory"}},
-                  "the failure, and why");
+    auto &t = start_at({"Bericht-ü.err"});
+    expect_exit(0);
+    EXPECT_TRUE(
+        faults_test::screen_is(t, {{0, "Impossible d'ouvrir le fichier écrit Bericht-ü.err"},
+                                   {1, "faults: Bericht-ü.err: No such file or directory"}}))
+        << "the failure, and why";
 }
 
 TEST_F(Cp437Texts, PipeAndCLocaleTerminalGetTheBytes) {
@@ -228,16 +215,12 @@ class HostileTexts : public Cp437Texts, public testing::WithParamInterface<Local
 TEST_P(HostileTexts, AreShownNeverObeyed) {
     dir_.write("init.err", hostile_catalogue());
     dir_.write("r.err", hostile_report);
-    t_ = std::make_unique<testkit::TmuxTerminal>(
-        std::vector<std::string>{program_, "r.err", "1"},
-        testkit::TerminalOptions{
-            .cwd = dir_.path(), .env = GetParam().env, .keep_unread_input = true});
-    testkit::TmuxTerminal &t = *t_;
+    const testkit::TerminalOptions o{.env = GetParam().env, .keep_unread_input = true};
+    auto &t = start_at({"r.err", "1"}, o);
     const std::string title = t.pane_flag("pane_title");
-    // One key and a line of 80 columns each, as on DOS.
-    expect_screen(GetParam().screen, "the only page");
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(t.running()) << "the wait ended without a key: the terminal answered";
+    // One key and a line of 80 columns each, as on DOS; an answer of the
+    // terminal would have ended the wait.
+    EXPECT_TRUE(faults_test::page_at_wait(t, GetParam().screen)) << "the only page";
     EXPECT_EQ(t.pane_flag("pane_title"), title) << "the title changed";
     EXPECT_EQ(t.pane_flag("alternate_on"), "0") << "the screen switched";
     t.press("Enter");
@@ -281,21 +264,23 @@ TEST_F(Cp437Texts, HostileTextsByteForByte) {
                              "\x1B[?1049h\x1B[31mred line\r\n"
                              "File\x1B]2;CAT\x07 number:  3      File name: \x1B]2;WORD\x07.PIC\n"
                              "a\rb\r\nlf only\ntail\x1B[6n\r\n\nPress \x1B[6n any key");
-    auto utf8 = testkit::run_on_terminal(program_, {"r.err", "1"}, run_options(utf8_locale));
-    EXPECT_EQ(without_escape_sequences(utf8.out),
-              "\n" + faults_test::heading + "\n\n" +
-                  "←[?1049h←[31mred line\r\n"
-                  "File←]2;CAT• number:  3      File name: ←]2;WORD•.PIC\n"
-                  "a♪b\r\nlf only\ntail←[6n\r\n\nPress ←[6n any key");
-    auto c = testkit::run_on_terminal(program_, {"r.err", "1"}, run_options(c_locale));
-    EXPECT_EQ(without_escape_sequences(c.out),
-              "\n" + faults_test::heading + "\n\n" +
-                  "?[?1049h?[31mred line\r\n"
-                  "File?]2;CAT? number:  3      File name: ?]2;WORD?.PIC\n"
-                  "a?b\r\nlf only\ntail?[6n\r\n\nPress ?[6n any key");
-    for (const auto *shown : {&utf8.out, &c.out})
+    const std::pair<const std::vector<std::string> *, std::string> terminals[] = {
+        {&utf8_locale, "\n" + faults_test::heading + "\n\n" +
+                           "←[?1049h←[31mred line\r\n"
+                           "File←]2;CAT• number:  3      File name: ←]2;WORD•.PIC\n"
+                           "a♪b\r\nlf only\ntail←[6n\r\n\nPress ←[6n any key"},
+        {&c_locale, "\n" + faults_test::heading + "\n\n" +
+                        "?[?1049h?[31mred line\r\n"
+                        "File?]2;CAT? number:  3      File name: ?]2;WORD?.PIC\n"
+                        "a?b\r\nlf only\ntail?[6n\r\n\nPress ?[6n any key"},
+    };
+    for (const auto &[locale, expected] : terminals) {
+        SCOPED_TRACE((*locale)[1]);
+        auto shown = testkit::run_on_terminal(program_, {"r.err", "1"}, run_options(*locale));
+        EXPECT_EQ(without_escape_sequences(shown.out), expected);
         for (const char *sequence : {"\x1B]", "\x1B[6n", "\x1B[?1049h", "\x1B[31m", "\x07"})
-            EXPECT_EQ(shown->find(sequence), std::string::npos) << sequence + 1;
+            EXPECT_EQ(shown.out.find(sequence), std::string::npos) << sequence + 1;
+    }
 }
 
 // A real xterm answers a status report and a colour query by typing into

@@ -73,6 +73,8 @@ bool named_run(const testkit::ScratchDir &dir, const MessageCase &c,
         run->args.push_back(expand(a, forms.bytes));
     run->cwd = dir.path();
     run->exit_code = c.exit_code;
+    // The catalogue not found anywhere: nor in the configuration directory.
+    run->needs_hidden_config_dirs = c.reason.find("$C") != std::string::npos;
     run->in_a_pipe = expand(c.out, forms.bytes);
     std::string told = (c.reason_on_a_new_row ? "\n" : "") + c.reason + "\n";
     run->at_utf8_terminal = expand(c.out + told, forms.utf8);

@@ -16,61 +16,31 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using faults_test::catalogue;
 using faults_test::heading;
+using faults_test::lines_at;
+using faults_test::operator+; // NOLINT(misc-unused-using-decls): the pages' +, unseen by it
+using faults_test::page_at_wait;
 using faults_test::prompt;
 using faults_test::report_lines;
 using faults_test::Rows;
-using faults_test::screen_becomes;
+using faults_test::screen_is;
 
-const std::string faults_exe = FAULTS_EXE;
-
-// The one way these tests know that FAULTS waits for a key: false once it
-// has ended instead.
-bool waits_for_key(testkit::TmuxTerminal &t) {
-    return t.wait_for_key_wait();
-}
-
-class FaultsScreen : public testing::Test {
+class FaultsScreen : public faults_test::AtATerminal {
   protected:
-    FaultsScreen() {
-        dir_.write("init.err", catalogue());
-        EXPECT_EQ(symlink(faults_exe.c_str(), dir_.at("faults").c_str()), 0);
-    }
+    FaultsScreen() : AtATerminal(FAULTS_EXE) {}
 
-    testkit::TmuxTerminal &start(const std::vector<std::string> &args, int columns, int rows,
-                                 const std::string &term = "xterm-256color") {
-        testkit::TerminalOptions o;
-        o.columns = columns;
-        o.rows = rows;
-        o.term = term;
-        o.cwd = dir_.path();
-        std::vector<std::string> argv{dir_.at("faults")};
-        argv.insert(argv.end(), args.begin(), args.end());
-        t_ = std::make_unique<testkit::TmuxTerminal>(argv, o);
-        return *t_;
+    // FAULTS with args in a pane of that size; built: another build of it.
+    testkit::TmuxTerminal &start_in(const std::vector<std::string> &args, int columns, int rows,
+                                    const std::string &built = "") {
+        return start(args, {.columns = columns, .rows = rows}, built);
     }
-
-    // Ended at status, with the terminal as it was found.
-    void expect_exit(int status) {
-        EXPECT_EQ(t_->wait_exit(20), status);
-        EXPECT_FALSE(t_->settings_before().empty());
-        EXPECT_EQ(t_->settings_before(), t_->settings_after()) << "terminal settings";
-        EXPECT_EQ(t_->pane_flag("mouse_any_flag"), "0") << "mouse reporting left on";
-        EXPECT_EQ(t_->pane_flag("keypad_flag"), "0") << "keypad mode left on";
-    }
-
-    testkit::ScratchDir dir_;
-    std::unique_ptr<testkit::TmuxTerminal> t_;
 };
 
 // A report of what makes rows hard to count: lines longer than the screen
@@ -104,9 +74,9 @@ class FaultsSizes : public FaultsScreen, public testing::WithParamInterface<Size
 
 TEST_P(FaultsSizes, EveryRowIsSeenAtAWait) {
     dir_.write("r.err", hard_report());
-    auto &t = start({"r.err", GetParam().mode}, GetParam().columns, GetParam().rows);
+    auto &t = start_in({"r.err", GetParam().mode}, GetParam().columns, GetParam().rows);
     testkit::SeenRows seen(t);
-    for (int waits = 0; waits < 200 && waits_for_key(t); ++waits) {
+    for (int waits = 0; waits < 200 && t.wait_for_key_wait(); ++waits) {
         seen.look();
         t.press("Enter");
     }
@@ -130,28 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
 // before the two, and the next page starts with them.
 TEST_F(FaultsScreen, APageEndsBeforeAHeadingLineThatWouldNotFitWithItsLine) {
     dir_.write("r.err", report_lines(1, 5) + "->  7 F.PIC\r\n" + report_lines(6, 20));
-    auto &t = start({"r.err", "1"}, 40, 10);
-    Rows page1 = {{1, heading}, {9, prompt}};
-    for (int n = 1; n <= 5; ++n)
-        page1.emplace_back(2 + n, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, page1, 10)) << "page 1";
-    ASSERT_TRUE(waits_for_key(t));
+    auto &t = start_in({"r.err", "1"}, 40, 10);
+    ASSERT_TRUE(page_at_wait(t, Rows{{1, heading}, {9, prompt}} + lines_at(3, 1, 1, 5), 10))
+        << "page 1";
 
     // The page starts with them; after eight rows of text the prompt's
     // blank row and its own scroll the leading blank row away.
     t.press("Enter");
     Rows page2 = {{0, "File number:  7      File name: F.PIC"}, {1, "line 6"}, {9, prompt}};
-    for (int n = 7; n <= 12; ++n)
-        page2.emplace_back(n - 5, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, page2, 10)) << "page 2";
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(page_at_wait(t, page2 + lines_at(2, 1, 7, 12), 10)) << "page 2";
 
     t.press("Enter");
-    Rows page3 = {{9, prompt}};
-    for (int n = 13; n <= 20; ++n)
-        page3.emplace_back(n - 13, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, page3, 10)) << "page 3, and the last prompt";
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(page_at_wait(t, Rows{{9, prompt}} + lines_at(0, 1, 13, 20), 10))
+        << "page 3, and the last prompt";
     t.press("Enter");
     expect_exit(0);
 }
@@ -160,20 +121,13 @@ TEST_F(FaultsScreen, APageEndsBeforeAHeadingLineThatWouldNotFitWithItsLine) {
 // the extra rows stay unused.
 TEST_F(FaultsScreen, PagesThatFitAreTodaysOnALargerScreen) {
     dir_.write("r.err", report_lines(1, 45));
-    auto &t = start({"r.err", "1"}, 132, 50);
-    Rows page1 = {{1, heading}, {24, prompt}};
-    for (int n = 1; n <= 20; ++n)
-        page1.emplace_back(2 + n, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, page1, 50)) << "page 1";
-    ASSERT_TRUE(waits_for_key(t));
+    auto &t = start_in({"r.err", "1"}, 132, 50);
+    ASSERT_TRUE(page_at_wait(t, Rows{{1, heading}, {24, prompt}} + lines_at(3, 1, 1, 20), 50))
+        << "page 1";
     t.press("Enter");
-    Rows page2 = {{22, prompt}};
-    for (int n = 21; n <= 40; ++n)
-        page2.emplace_back(n - 20, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, page2, 50)) << "page 2";
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(page_at_wait(t, Rows{{22, prompt}} + lines_at(1, 1, 21, 40), 50)) << "page 2";
     t.press("Enter");
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     t.press("Enter");
     expect_exit(0);
 }
@@ -182,18 +136,12 @@ TEST_F(FaultsScreen, PagesThatFitAreTodaysOnALargerScreen) {
 // gets pages that fit it from the next one on.
 TEST_F(FaultsScreen, AResizeDuringAWaitTakesEffectFromTheNextPage) {
     dir_.write("r.err", report_lines(1, 45));
-    auto &t = start({"r.err", "1"}, 80, 25);
-    ASSERT_TRUE(t.wait_for_text("line 20"));
-    ASSERT_TRUE(waits_for_key(t));
+    auto &t = start_in({"r.err", "1"}, 80, 25);
+    ASSERT_TRUE(t.wait_for_key_wait());
     testkit::resize_pane(t, 40, 10);
-    ASSERT_TRUE(t.wait_for(
-        [](const std::string &s) { return std::count(s.begin(), s.end(), '\n') == 10; }));
     t.press("Enter");
-    Rows page2 = {{9, prompt}};
-    for (int n = 21; n <= 28; ++n)
-        page2.emplace_back(n - 21, "line " + std::to_string(n));
-    EXPECT_TRUE(screen_becomes(t, page2, 10)) << "page 2 fits the smaller pane";
-    ASSERT_TRUE(waits_for_key(t));
+    EXPECT_TRUE(page_at_wait(t, Rows{{9, prompt}} + lines_at(0, 1, 21, 28), 10))
+        << "page 2 fits the smaller pane";
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
 }
@@ -204,12 +152,11 @@ class FaultsStop : public FaultsScreen, public testing::WithParamInterface<const
 // exit status 0, the terminal as it was.
 TEST_P(FaultsStop, AtTheFirstWaitEndsTheShowing) {
     dir_.write("r.err", report_lines(1, 45));
-    auto &t = start({"r.err", "1"}, 80, 25);
-    ASSERT_TRUE(t.wait_for_text("line 20"));
-    ASSERT_TRUE(waits_for_key(t));
+    auto &t = start_in({"r.err", "1"}, 80, 25);
+    ASSERT_TRUE(t.wait_for_key_wait());
     t.type(GetParam());
     expect_exit(0);
-    EXPECT_TRUE(screen_becomes(t, {}, 25)) << "cleared";
+    EXPECT_TRUE(screen_is(t, {}, 25)) << "cleared";
     EXPECT_EQ(t.cursor(), std::make_pair(0, 0));
 }
 
@@ -218,11 +165,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, FaultsStop, testing::Values("q", "Q"),
 
 // The wait of a catalogue that fails is not a page: q ends it as any key.
 TEST_F(FaultsScreen, QAtTheCatalogueFailureIsAnyKey) {
+    TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();
     unlink(dir_.at("init.err").c_str());
     dir_.write("r.err", report_lines(1, 3));
-    auto &t = start({"r.err", "1"}, 80, 25);
-    ASSERT_TRUE(t.wait_for_text("'init.err' not found"));
-    ASSERT_TRUE(waits_for_key(t));
+    auto &t = start_in({"r.err", "1"}, 80, 25);
+    ASSERT_TRUE(testkit::waits_showing(t, "'init.err' not found"));
     t.type("q");
     expect_exit(1);
 }
@@ -235,33 +182,28 @@ int first_line_shown(testkit::TmuxTerminal &t) {
     return 0;
 }
 
-// A key held down for three seconds repeats every 35 ms: the terminal is
-// never quiet, yet the pages go on turning, about four a second.
+// A key held down repeats every 35 ms: the terminal is never quiet, yet the
+// pages go on turning while it is held, one at each end of the drop's time.
+// In the build that runs, only that limit ends a drop (it would wait half a
+// minute for quiet): without the limit not one page would turn.
 TEST_F(FaultsScreen, AKeyHeldDownKeepsPaging) {
     dir_.write("r.err", report_lines(1, 400));
-    auto &t = start({"r.err", "1"}, 80, 25);
-    ASSERT_TRUE(t.wait_for_text("line 20"));
-    ASSERT_TRUE(waits_for_key(t));
-    testkit::feed_pane_from(t, "i=0; while [ $i -lt 86 ]; do printf ' '; sleep 0.035; "
-                               "i=$((i + 1)); done");
-    ASSERT_TRUE(t.wait_for([&](const std::string &) { return first_line_shown(t) > 21; }))
-        << t.screen();
-    ASSERT_TRUE(waits_for_key(t));
-    // Without the drop's limit the held key turns one page, after it is
-    // let go.
-    EXPECT_GE(first_line_shown(t), 61) << "pages turned: fewer than three";
+    auto &t = start_in({"r.err", "1"}, 80, 25, FAULTS_HELD_KEY_EXE);
+    ASSERT_TRUE(t.wait_for_key_wait());
+    EXPECT_TRUE(testkit::turns_pages_while_a_key_is_held(t, [&] {
+        return first_line_shown(t) >= 61;
+    })) << "three pages";
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
 }
 
-// Input that never pauses (a key every 5 ms, as a stuck key or a program
-// writing into the terminal sends it) still lets FAULTS end.
+// Input that never pauses still lets FAULTS end; the build that runs ends
+// a drop only at its limit, as above.
 TEST_F(FaultsScreen, AKeyThatNeverStopsStillLetsTheRunEnd) {
     dir_.write("r.err", report_lines(1, 100));
-    auto &t = start({"r.err", "1"}, 80, 25);
-    ASSERT_TRUE(t.wait_for_text("line 20"));
-    testkit::feed_pane_from(t, "while printf x; do sleep 0.005; done");
-    EXPECT_EQ(t.wait_exit(60), 0);
+    auto &t = start_in({"r.err", "1"}, 80, 25, FAULTS_HELD_KEY_EXE);
+    ASSERT_TRUE(t.wait_for_key_wait());
+    EXPECT_TRUE(testkit::ends_while_a_key_never_stops(t, 0));
 }
 
 struct DumbCase {
@@ -294,24 +236,22 @@ INSTANTIATE_TEST_SUITE_P(Terms, FaultsWithoutSequences,
 // mode, not one escape byte reaches the terminal.
 TEST_F(FaultsScreen, ADumbTerminalStillPagesWithKeys) {
     dir_.write("r.err", report_lines(1, 25));
-    testkit::TerminalOptions o;
-    o.term = "dumb";
-    o.cwd = dir_.path();
-    t_ = std::make_unique<testkit::TmuxTerminal>(
-        std::vector<std::string>{"/bin/sh", "-c", "read -r go; exec ./faults r.err 1"}, o);
-    auto &t = *t_;
+    const testkit::TerminalOptions dumb{.term = "dumb"};
+    auto &t = start_command({"/bin/sh", "-c", "read -r go; exec ./faults r.err 1"}, dumb);
     const std::string written = dir_.at("written");
     testkit::copy_pane_output(t, written);
+    // The shell waits for its line, then starts FAULTS with all it writes
+    // copied.
+    ASSERT_TRUE(t.wait_for_key_wait());
     t.type("go");
     t.press("Enter");
-    ASSERT_TRUE(t.wait_for_text("line 20")) << t.screen();
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(testkit::waits_showing(t, "line 20\n\n" + prompt));
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "0");
     t.press("Enter");
-    ASSERT_TRUE(t.wait_for_text("line 25")) << t.screen();
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(testkit::waits_showing(t, "line 25"));
     t.press("Enter");
     expect_exit(0);
+    // The copy is made by a command of tmux's own, which may lag behind.
     EXPECT_TRUE(t.wait_for([&](const std::string &) {
         return testkit::read_file(written).find("line 25") != std::string::npos;
     }));

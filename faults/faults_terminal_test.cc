@@ -7,6 +7,7 @@
 
 #include "brtools_config_dir.h"
 #include "testkit/ending_signals.h"
+#include "testkit/key_wait.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <memory>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -25,47 +25,27 @@ namespace {
 
 using faults_test::catalogue;
 using faults_test::heading;
+using faults_test::lines_at;
+using faults_test::operator+; // NOLINT(misc-unused-using-decls): the pages' +, unseen by it
 using faults_test::prompt;
 using faults_test::report_lines;
 using faults_test::Rows;
 
-const std::string faults_exe = FAULTS_EXE;
-
-// Rows first .. first+count-1 (step apart) holding "line n" from line n0 on.
-Rows lines_at(int first_row, int step, int first_line, int last_line) {
-    Rows rows;
-    for (int n = first_line; n <= last_line; ++n)
-        rows.emplace_back(first_row + (n - first_line) * step, "line " + std::to_string(n));
-    return rows;
-}
-
-Rows operator+(Rows a, const Rows &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-class Terminal : public testing::Test {
+class Terminal : public faults_test::AtATerminal {
   protected:
-    Terminal() {
-        dir_.write("init.err", catalogue());
-        EXPECT_EQ(symlink(faults_exe.c_str(), dir_.at("faults").c_str()), 0);
-    }
+    Terminal() : AtATerminal(FAULTS_EXE) {}
 
-    testkit::TmuxTerminal &start(const std::vector<std::string> &args,
-                                 const std::string &term = "xterm-256color") {
-        testkit::TerminalOptions o;
-        o.term = term;
-        o.cwd = dir_.path();
-        std::vector<std::string> argv{dir_.at("faults")};
-        argv.insert(argv.end(), args.begin(), args.end());
-        t_ = std::make_unique<testkit::TmuxTerminal>(argv, o);
+    // FAULTS with args, at a terminal of the kind; built: another build of it.
+    testkit::TmuxTerminal &start_as(const std::vector<std::string> &args,
+                                    const std::string &term = "xterm-256color",
+                                    const std::string &built = "") {
         keypad_mode_ = term != "linux"; // the Linux console has no keypad mode to set
-        return *t_;
+        return start(args, {.term = term}, built);
     }
 
-    // Waits for the screen to show exactly these rows.
+    // What the screen shows now (FAULTS waits, or has ended).
     void expect_screen(const Rows &rows, const char *what) {
-        EXPECT_TRUE(faults_test::screen_becomes(*t_, rows)) << what;
+        EXPECT_TRUE(faults_test::screen_is(*t_, rows)) << what;
     }
 
     // At a wait: the program runs on, in its mode, with the prompt shown.
@@ -76,19 +56,12 @@ class Terminal : public testing::Test {
         EXPECT_EQ(t_->pane_flag("mouse_any_flag"), mouse ? "1" : "0") << what;
     }
 
-    // Ended, with the terminal as it was found.
-    void expect_exit(int status) {
-        EXPECT_EQ(t_->wait_exit(20), status);
-        EXPECT_FALSE(t_->settings_before().empty());
-        EXPECT_EQ(t_->settings_before(), t_->settings_after()) << "terminal settings";
-        EXPECT_EQ(t_->pane_flag("mouse_any_flag"), "0") << "mouse reporting left on";
-        EXPECT_EQ(t_->pane_flag("keypad_flag"), "0") << "keypad mode left on";
-        EXPECT_EQ(t_->pane_flag("keypad_cursor_flag"), "0") << "cursor keys left in keypad mode";
-        EXPECT_EQ(t_->pane_flag("alternate_on"), "0") << "no alternate screen";
+    // At a wait, with exactly these rows on the screen.
+    void expect_page(const Rows &rows, const char *what, int pid = 0) {
+        expect_waiting(what, true, pid);
+        expect_screen(rows, what);
     }
 
-    testkit::ScratchDir dir_;
-    std::unique_ptr<testkit::TmuxTerminal> t_;
     bool keypad_mode_ = true;
 };
 
@@ -98,8 +71,7 @@ const Rows top = {{1, heading}};
 TEST_F(Terminal, OrdinaryModeNineteenLinesOnePage) {
     dir_.write("r.err", report_lines(1, 19));
     auto &t = start({"r.err", "1"});
-    expect_screen(top + lines_at(3, 1, 1, 19) + Rows{{23, prompt}}, "the only page");
-    expect_waiting("the only page");
+    expect_page(top + lines_at(3, 1, 1, 19) + Rows{{23, prompt}}, "the only page");
     t.press("Enter");
     expect_exit(0);
     expect_screen(cleared, "cleared at the end");
@@ -109,8 +81,7 @@ TEST_F(Terminal, OrdinaryModeNineteenLinesOnePage) {
 TEST_F(Terminal, OrdinaryModeTwentyLinesEndThePage) {
     dir_.write("r.err", report_lines(1, 20));
     auto &t = start({"r.err", "1"});
-    expect_screen(top + lines_at(3, 1, 1, 20) + Rows{{24, prompt}}, "page 1");
-    expect_waiting("page 1");
+    expect_page(top + lines_at(3, 1, 1, 20) + Rows{{24, prompt}}, "page 1");
     t.type("x");
     expect_exit(0);
     expect_screen(cleared, "no second prompt");
@@ -120,8 +91,7 @@ TEST_F(Terminal, OrdinaryModeTwentyLinesEndThePage) {
 TEST_F(Terminal, SlideShowTenLinesAPage) {
     dir_.write("r.err", report_lines(1, 10));
     auto &t = start({"r.err"});
-    expect_screen(lines_at(1, 2, 1, 10) + Rows{{22, prompt}}, "page 1");
-    expect_waiting("page 1");
+    expect_page(lines_at(1, 2, 1, 10) + Rows{{22, prompt}}, "page 1");
     t.press("Space");
     expect_exit(0);
     expect_screen(cleared, "no second prompt");
@@ -130,11 +100,9 @@ TEST_F(Terminal, SlideShowTenLinesAPage) {
 TEST_F(Terminal, SlideShowElevenLinesTwoPages) {
     dir_.write("r.err", report_lines(1, 11));
     auto &t = start({"r.err", "0"});
-    expect_screen(lines_at(1, 2, 1, 10) + Rows{{22, prompt}}, "page 1");
-    expect_waiting("page 1");
+    expect_page(lines_at(1, 2, 1, 10) + Rows{{22, prompt}}, "page 1");
     t.press("Enter");
-    expect_screen(Rows{{1, "line 11"}, {4, prompt}}, "page 2");
-    expect_waiting("page 2");
+    expect_page(Rows{{1, "line 11"}, {4, prompt}}, "page 2");
     t.press("Enter");
     expect_exit(0);
     expect_screen(cleared, "cleared at the end");
@@ -144,14 +112,12 @@ TEST_F(Terminal, HeadingLinesAndOneThatWouldEndThePage) {
     dir_.write("r.err", "->  3 DRAWING.PIC rest\r\n" + report_lines(1, 17) + "->120 LAST.CHT\r\n" +
                             report_lines(18, 19));
     auto &t = start({"r.err", "1"});
-    expect_screen(
+    expect_page(
         top + Rows{{3, "File number:  3      File name: DRAWING.PIC"}} + lines_at(4, 1, 1, 17) +
             Rows{{21, "File number: 120      File name: LAST.CHT"}, {22, "line 18"}, {24, prompt}},
         "page 1 runs on past the heading line");
-    expect_waiting("page 1");
     t.press("Enter");
-    expect_screen(Rows{{1, "line 19"}, {3, prompt}}, "page 2");
-    expect_waiting("page 2");
+    expect_page(Rows{{1, "line 19"}, {3, prompt}}, "page 2");
     t.press("Enter");
     expect_exit(0);
 }
@@ -160,10 +126,9 @@ TEST_F(Terminal, LineOfEightyCharactersCountsARowMore) {
     std::string wide(80, '8');
     dir_.write("r.err", report_lines(1, 18) + wide + "\r\n" + report_lines(20, 20));
     auto &t = start({"r.err", "1"});
-    expect_screen(top + lines_at(3, 1, 1, 18) + Rows{{21, wide}, {23, prompt}}, "page 1");
-    expect_waiting("page 1");
+    expect_page(top + lines_at(3, 1, 1, 18) + Rows{{21, wide}, {23, prompt}}, "page 1");
     t.press("Enter");
-    expect_screen(Rows{{1, "line 20"}, {3, prompt}}, "page 2");
+    expect_page(Rows{{1, "line 20"}, {3, prompt}}, "page 2");
     t.press("Enter");
     expect_exit(0);
 }
@@ -196,9 +161,9 @@ TEST_P(Modes, ModeArgument) {
     dir_.write("r.err", report_lines(1, 1));
     auto &t = start(with_mode("r.err", GetParam().mode));
     if (GetParam().ordinary)
-        expect_screen(top + Rows{{3, "line 1"}, {5, prompt}}, "ordinary");
+        expect_page(top + Rows{{3, "line 1"}, {5, prompt}}, "ordinary");
     else
-        expect_screen(Rows{{1, "line 1"}, {4, prompt}}, "slide show");
+        expect_page(Rows{{1, "line 1"}, {4, prompt}}, "slide show");
     t.press("Enter");
     expect_exit(0);
 }
@@ -213,30 +178,37 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Modes,
 // A report of three ordinary-mode pages and a last prompt.
 class Waits : public Terminal {
   protected:
-    testkit::TmuxTerminal &three_pages(const std::string &term = "xterm-256color") {
+    testkit::TmuxTerminal &three_pages(const std::string &term = "xterm-256color",
+                                       const std::string &built = "") {
         dir_.write("r.err", report_lines(1, 45));
-        return start({"r.err", "1"}, term);
+        return start_as({"r.err", "1"}, term, built);
     }
-    void expect_page(int page) {
+    // A paste, clicks or keys sent at once, to the build whose drop after a
+    // wait ends after a second of quiet, half a minute at most: on a busy
+    // machine the terminal may pass them on with gaps longer than the
+    // programs' 100 ms, and the drop start a quarter of a second late.
+    testkit::TmuxTerminal &three_pages_for_bursts() {
+        return three_pages("xterm-256color", FAULTS_BURST_EXE);
+    }
+    using Terminal::expect_page;
+    // At a wait, showing page 1, 2 or 3.
+    void expect_page(int page, const char *what, int pid = 0) {
         if (page == 1)
-            expect_screen(top + lines_at(3, 1, 1, 20) + Rows{{24, prompt}}, "page 1");
+            Terminal::expect_page(top + lines_at(3, 1, 1, 20) + Rows{{24, prompt}}, what, pid);
         else if (page == 2)
-            expect_screen(lines_at(1, 1, 21, 40) + Rows{{22, prompt}}, "page 2");
+            Terminal::expect_page(lines_at(1, 1, 21, 40) + Rows{{22, prompt}}, what, pid);
         else
-            expect_screen(lines_at(1, 1, 41, 45) + Rows{{7, prompt}}, "page 3");
+            Terminal::expect_page(lines_at(1, 1, 41, 45) + Rows{{7, prompt}}, what, pid);
     }
 };
 
 TEST_F(Waits, TwoKeysTypedAheadEndOneWaitOnly) {
-    auto &t = three_pages();
-    expect_page(1);
-    expect_waiting("page 1");
+    auto &t = three_pages_for_bursts();
+    expect_page(1, "page 1");
     t.type("ab");
-    expect_page(2);
-    expect_waiting("page 2, the second key dropped");
+    expect_page(2, "page 2, the second key dropped");
     t.send_bytes("\033OP\033OQ"); // F1 and F2 at once
-    expect_page(3);
-    expect_waiting("page 3");
+    expect_page(3, "page 3");
     t.press("Enter");
     expect_exit(0);
 }
@@ -244,33 +216,29 @@ TEST_F(Waits, TwoKeysTypedAheadEndOneWaitOnly) {
 // However much comes at once, one wait ends and one page turns: ten clicks
 // sent together, or a paste far larger than the terminal's input buffer.
 TEST_F(Waits, TenClicksAtOnceTurnOnePage) {
-    auto &t = three_pages();
-    expect_page(1);
-    expect_waiting("page 1");
+    auto &t = three_pages_for_bursts();
+    expect_page(1, "page 1");
     std::string clicks;
     for (int i = 0; i < 10; ++i)
         clicks += "\033[<0;10;5M\033[<0;10;5m";
     t.send_bytes(clicks);
-    expect_page(2);
-    expect_waiting("page 2, the other nine clicks dropped");
+    expect_page(2, "page 2, the other nine clicks dropped");
     t.press("Enter");
-    expect_page(3);
+    expect_page(3, "page 3");
     t.press("Enter");
     expect_exit(0);
 }
 
 TEST_F(Waits, ALargePasteTurnsOnePage) {
-    auto &t = three_pages();
-    expect_page(1);
-    expect_waiting("page 1");
+    auto &t = three_pages_for_bursts();
+    expect_page(1, "page 1");
     std::string paste;
     while (paste.size() < 24 * 1024)
         paste += "pasted text, line after line, far more than one key\n";
     t.paste(paste);
-    expect_page(2);
-    expect_waiting("page 2, the rest of the paste dropped");
+    expect_page(2, "page 2, the rest of the paste dropped");
     t.press("Enter");
-    expect_page(3);
+    expect_page(3, "page 3");
     t.press("Enter");
     expect_exit(0);
 }
@@ -279,14 +247,11 @@ class KeysOfATerm : public Waits, public testing::WithParamInterface<const char 
 
 TEST_P(KeysOfATerm, FunctionAndArrowKeysEachEndAWait) {
     auto &t = three_pages(GetParam());
-    expect_page(1);
-    expect_waiting("page 1");
+    expect_page(1, "page 1");
     t.press("F1");
-    expect_page(2);
-    expect_waiting("page 2: F1 was one key");
+    expect_page(2, "page 2: F1 was one key");
     t.press("Up");
-    expect_page(3);
-    expect_waiting("page 3: Up was one key");
+    expect_page(3, "page 3: Up was one key");
     t.press("Escape");
     expect_exit(0);
 }
@@ -303,41 +268,31 @@ INSTANTIATE_TEST_SUITE_P(Terms, KeysOfATerm,
 
 TEST_F(Waits, MouseClickEndsTheWaitOnRelease) {
     auto &t = three_pages();
-    expect_page(1);
-    expect_waiting("page 1");
+    expect_page(1, "page 1");
     t.send_bytes("\033[<0;10;5M");
-    expect_waiting("button held down");
-    expect_page(1);
+    expect_page(1, "button held down");
     t.send_bytes("\033[<0;10;5m");
-    expect_page(2);
-    expect_waiting("page 2");
+    expect_page(2, "page 2");
 
     // The older report form: button 0 down, then button 3 (released).
     t.send_bytes("\033[M *%");
-    expect_waiting("old form: held down");
-    expect_page(2);
+    expect_page(2, "old form: held down");
     t.send_bytes("\033[M#*%");
-    expect_page(3);
-    expect_waiting("page 3");
+    expect_page(3, "page 3");
 
     // A wheel turn is no click; a click sent whole ends one wait.
     t.send_bytes("\033[<64;10;5M\033[<65;10;5M");
-    expect_waiting("wheel");
-    expect_page(3);
+    expect_page(3, "wheel");
     t.send_bytes("\033[<2;40;10M\033[<2;40;10m");
     expect_exit(0);
 }
 
 TEST_F(Waits, KeysFromTheControllingTerminalWhenStdinIsNot) {
     dir_.write("r.err", report_lines(1, 21));
-    testkit::TerminalOptions o;
-    o.cwd = dir_.path();
-    t_ = std::make_unique<testkit::TmuxTerminal>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec ./faults r.err 1 </dev/null"}, o);
-    expect_page(1);
-    expect_waiting("page 1");
+    start_command({"/bin/sh", "-c", "exec ./faults r.err 1 </dev/null"});
+    expect_page(1, "page 1");
     t_->press("Enter");
-    expect_screen(Rows{{1, "line 21"}, {3, prompt}}, "page 2");
+    expect_page(Rows{{1, "line 21"}, {3, prompt}}, "page 2");
     t_->press("Enter");
     expect_exit(0);
 }
@@ -372,8 +327,7 @@ TEST_P(CatalogueFailure, MessageOneKeyExitStatusOne) {
     // Standard error is the terminal too: why, on a row of its own.
     Rows shown = Rows{{0, GetParam().text}} +
                  wrapped(2, "faults: " + dir_.path() + "/init.err: " + GetParam().reason);
-    expect_screen(shown, "the message and why, the screen not cleared");
-    expect_waiting("waiting for a key");
+    expect_page(shown, "the message and why, the screen not cleared");
     t.send_bytes("\033[<0;10;5M\033[<0;10;5m");
     expect_waiting("a click is no key here");
     t.press("Enter");
@@ -421,8 +375,7 @@ class Signals : public Waits, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(Signals, EndTheProgramAndRestoreTheTerminal) {
     auto &t = three_pages();
-    expect_page(1);
-    expect_waiting("page 1");
+    expect_page(1, "page 1");
     int signo = GetParam().signo;
     if (GetParam().key != nullptr)
         t.press(GetParam().key);
@@ -448,28 +401,25 @@ INSTANTIATE_TEST_SUITE_P(Exits, Signals, testing::ValuesIn(signal_cases()),
 // brings FAULTS back with fg.
 TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
     dir_.write("r.err", report_lines(1, 45));
-    testkit::TerminalOptions o;
-    o.cwd = dir_.path();
-    t_ = std::make_unique<testkit::TmuxTerminal>(
-        std::vector<std::string>{"/bin/bash", "-c",
-                                 "set -m; ./faults r.err 1; echo suspended; read -r line; fg"},
-        o);
-    auto &t = *t_;
-    expect_page(1);
-    int pid = testkit::child_of(t.program_pid());
+    auto &t = start_command(
+        {"/bin/bash", "-c", "set -m; ./faults r.err 1; echo suspended; read -r line; fg"});
+    const int shell = t.started_pid();
+    const int pid = testkit::child_of(shell);
     ASSERT_GT(pid, 0);
-    expect_waiting("page 1", true, pid);
+    expect_page(1, "page 1", pid);
     std::string tty = t.pane_flag("pane_tty");
 
     t.press("C-z");
-    ASSERT_TRUE(t.wait_for_text("suspended"));
-    EXPECT_EQ(testkit::process_state(pid), 'T');
+    ASSERT_TRUE(testkit::wait_for_state(pid, 'T'));
+    t.wait_drawn();
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "settings while stopped";
     EXPECT_EQ(t.pane_flag("mouse_any_flag"), "0") << "mouse reporting while stopped";
     EXPECT_EQ(t.pane_flag("keypad_flag"), "0") << "keypad mode while stopped";
 
-    // The line goes to the shell, which then brings FAULTS back.
+    // The line goes to the shell, once it reads one, which then brings
+    // FAULTS back.
+    ASSERT_TRUE(testkit::wait_for_terminal_wait({shell}, testkit::TerminalWait::for_key));
     t.type("go");
     t.press("Enter");
     t.input_taken_elsewhere();
@@ -479,9 +429,9 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
     EXPECT_NE(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "the program's mode again";
     t.type("x");
-    expect_page(2);
+    expect_page(2, "page 2", pid);
     t.press("Enter");
-    expect_page(3);
+    expect_page(3, "page 3", pid);
     t.press("Enter");
     expect_exit(0);
 }
@@ -490,14 +440,13 @@ TEST_F(Waits, CtrlZRestoresTheTerminalAndResumingEntersTheModeAgain) {
 // same group), the stop does not happen: FAULTS carries on in its mode.
 TEST_F(Waits, CtrlZWithoutJobControlCarriesOn) {
     auto &t = three_pages();
-    expect_page(1);
-    expect_waiting("page 1");
+    expect_page(1, "page 1");
     t.press("C-z");
     expect_waiting("after Ctrl-Z");
     t.type("x");
-    expect_page(2);
+    expect_page(2, "page 2");
     t.press("Enter");
-    expect_page(3);
+    expect_page(3, "page 3");
     t.press("Enter");
     expect_exit(0);
 }
@@ -507,13 +456,9 @@ TEST_F(Waits, CtrlZWithoutJobControlCarriesOn) {
 TEST_F(Waits, IntoAPipeNoWaitAndTheTerminalUntouched) {
     dir_.write("r.err", report_lines(1, 45));
     dir_.write("big.err", report_lines(1, 20000)); // more than a pipe holds
-    testkit::TerminalOptions o;
-    o.cwd = dir_.path();
-    t_ = std::make_unique<testkit::TmuxTerminal>(
-        std::vector<std::string>{"/bin/bash", "-c",
-                                 "set -o pipefail; ./faults r.err 1 | cat > out.txt && "
-                                 "./faults big.err 1 | head -c 1 > head.txt"},
-        o);
+    start_command({"/bin/bash", "-c",
+                   "set -o pipefail; ./faults r.err 1 | cat > out.txt && "
+                   "./faults big.err 1 | head -c 1 > head.txt"});
     expect_exit(128 + SIGPIPE);
     EXPECT_EQ(testkit::read_file(dir_.at("out.txt")),
               "\n" + heading + "\n\n" + report_lines(1, 20) + "\n" + prompt + "\n" +
@@ -525,10 +470,7 @@ TEST_F(Waits, IntoAPipeNoWaitAndTheTerminalUntouched) {
 // the file gets the exact report.
 TEST_F(Waits, OutputIntoAFileRunsThroughWithNoKey) {
     dir_.write("r.err", report_lines(1, 45));
-    testkit::TerminalOptions o;
-    o.cwd = dir_.path();
-    t_ = std::make_unique<testkit::TmuxTerminal>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec ./faults r.err 1 > out.txt"}, o);
+    start_command({"/bin/sh", "-c", "exec ./faults r.err 1 > out.txt"});
     expect_exit(0);
     auto piped = testkit::run(dir_.at("faults"), {"r.err", "1"}, {.cwd = dir_.path()});
     EXPECT_EQ(testkit::read_file(dir_.at("out.txt")), piped.out);
@@ -540,11 +482,8 @@ TEST_F(Waits, OutputIntoAFileRunsThroughWithNoKey) {
 // terminal ends as it was.
 TEST_F(Waits, UnderAPagerTheTerminalIsLeftAsItWas) {
     dir_.write("r.err", report_lines(1, 45));
-    testkit::TerminalOptions o;
-    o.cwd = dir_.path();
-    o.env = {"LESS=", "LESSHISTFILE=-"};
-    t_ = std::make_unique<testkit::TmuxTerminal>(
-        std::vector<std::string>{"/bin/sh", "-c", "./faults r.err 1 | /usr/bin/less"}, o);
+    start_command({"/bin/sh", "-c", "./faults r.err 1 | /usr/bin/less"},
+                  {.env = {"LESS=", "LESSHISTFILE=-"}});
     ASSERT_TRUE(t_->wait_for_text("line 20")) << t_->screen();
     t_->press("Space");
     ASSERT_TRUE(t_->wait_for_text("line 41")) << t_->screen();
@@ -568,8 +507,7 @@ long cpu_ticks(int pid) {
 // a mouse button is held down.
 TEST_F(Waits, AWaitUsesNoCpu) {
     auto &t = three_pages();
-    expect_page(1);
-    expect_waiting("page 1");
+    expect_page(1, "page 1");
     int pid = t.program_pid();
     long before = cpu_ticks(pid);
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -581,7 +519,7 @@ TEST_F(Waits, AWaitUsesNoCpu) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_LT(cpu_ticks(pid) - before, 20) << "waiting for the release";
     t.send_bytes("\033[<0;10;5m");
-    expect_page(2);
+    expect_page(2, "page 2");
     t.signal_program(SIGTERM);
     expect_exit(128 + SIGTERM);
 }

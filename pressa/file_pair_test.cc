@@ -472,8 +472,7 @@ TEST(OutputPermissions, AreTheInputsWithoutSpecialBits) {
 // As an ordinary user (nobody), where a directory or a file may not be
 // written; skipped unless the tests run as root with setpriv at hand.
 TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
-    if (!testkit::why_no_ordinary_user().empty())
-        GTEST_SKIP() << testkit::why_no_ordinary_user();
+    TESTKIT_SKIP_WITHOUT_ORDINARY_USER();
     testkit::ScratchDir dir, tools;
     testkit::open_to_all(dir);
     testkit::open_to_all(tools);
@@ -493,9 +492,9 @@ TEST(OrdinaryUser, ReadOnlyFilesAreRefusedAndClosedDirectoriesWrittenInPlace) {
     std::string unpressa_copy = testkit::copy_program(unpressa, tools, "unpressa");
     auto as_nobody = [&](const std::string &program, const std::string &from,
                          const std::string &to) {
-        auto argv =
-            testkit::as_ordinary_user({program == pressa ? pressa_copy : unpressa_copy, from, to});
-        return testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.path()});
+        return testkit::run_as(testkit::nobody,
+                               {program == pressa ? pressa_copy : unpressa_copy, from, to},
+                               {.cwd = dir.path()});
     };
 
     auto r = as_nobody(pressa, "in", "closed/readonly");

@@ -8,6 +8,7 @@
 // alone, play the parts: one plants names, the other runs the programs.
 #include "lzw_test_support.h"
 
+#include "testkit/ordinary_user.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -34,11 +35,12 @@ using testkit::read_file;
 
 const std::string pressa = PRESSA_EXE;
 const std::string unpressa = UNPRESSA_EXE;
-const std::string setpriv = "/usr/bin/setpriv";
 
-constexpr int PLANTER = 40001;        // plants names in the shared directories
-constexpr int USER = 40002;           // runs pressa and unpressa there
 constexpr int PLANTERS_GROUP = 40010; // may write one of those directories
+// Plants names in the shared directories.
+const testkit::OrdinaryUser planter = {40001, 40001, {PLANTERS_GROUP}};
+// Runs pressa and unpressa there.
+const testkit::OrdinaryUser user = {40002, 40002, {}};
 
 const std::string &secret_data() {
     static const std::string data = lzw_test::text(200000, 3);
@@ -47,23 +49,6 @@ const std::string &secret_data() {
 const std::string &secret_stream() {
     static const std::string stream = lzw_test::encode(secret_data());
     return stream;
-}
-
-std::vector<std::string> as_user(int uid, const std::vector<std::string> &argv) {
-    std::string id = std::to_string(uid);
-    std::vector<std::string> command = {setpriv, "--reuid=" + id, "--regid=" + id};
-    if (uid == PLANTER)
-        command.push_back("--groups=" + std::to_string(PLANTERS_GROUP));
-    else
-        command.push_back("--clear-groups");
-    command.insert(command.end(), {"--inh-caps=-all", "--"});
-    command.insert(command.end(), argv.begin(), argv.end());
-    return command;
-}
-
-testkit::RunResult run_as(int uid, const std::vector<std::string> &argv, const std::string &cwd) {
-    auto command = as_user(uid, argv);
-    return testkit::run(command[0], {command.begin() + 1, command.end()}, {.cwd = cwd});
 }
 
 void chown_to(const std::string &path, int uid, int gid = -1) {
@@ -76,30 +61,6 @@ void set_mode(const std::string &path, mode_t mode) {
     ASSERT_EQ(chmod(path.c_str(), mode), 0) << path << ": " << std::strerror(errno);
 }
 
-// Why other users cannot be played here (not root, no setpriv, a scratch
-// folder that other users may not reach); empty when they can.
-std::string why_no_other_users() {
-    if (geteuid() != 0)
-        return "needs root to run programs as other users";
-    if (access(setpriv.c_str(), X_OK) != 0)
-        return "needs " + setpriv;
-    testkit::ScratchDir dir;
-    set_mode(dir.path(), 0755);
-    std::string probe = dir.write("probe", "here");
-    set_mode(probe, 0644);
-    auto r = run_as(USER, {"/bin/cat", probe}, "/");
-    if (r.out != "here")
-        return "another user cannot reach the scratch folder " + dir.path() + ": " + r.err;
-    return "";
-}
-
-#define SKIP_WITHOUT_OTHER_USERS()                                                                 \
-    do {                                                                                           \
-        static const std::string why = why_no_other_users();                                       \
-        if (!why.empty())                                                                          \
-            GTEST_SKIP() << why;                                                                   \
-    } while (false)
-
 // The scratch folder both users work in:
 //   tools/    copies of the programs, which the user may not reach in the build
 //   home/     the user's own folder: secret (0600) and its stream, victim (0644)
@@ -110,19 +71,16 @@ std::string why_no_other_users() {
 class SharedFolders {
   public:
     SharedFolders() {
-        set_mode(dir_.path(), 0755);
-        for (const std::string &program : {pressa, unpressa}) {
-            std::string copy = dir_.at("tools/" + fs::path(program).filename().string());
-            fs::create_directories(fs::path(copy).parent_path());
-            fs::copy_file(program, copy);
-        }
-        own("home", 0755, USER);
-        own(dir_.write("home/secret", secret_data()), 0600, USER);
-        own(dir_.write("home/secret.prs", secret_stream()), 0600, USER);
-        own(dir_.write("home/victim", "the user's own file"), 0644, USER);
+        testkit::open_to_all(dir_);
+        for (const std::string &program : {pressa, unpressa})
+            testkit::copy_program(program, dir_, "tools/" + fs::path(program).filename().string());
+        own("home", 0755, user.uid);
+        own(dir_.write("home/secret", secret_data()), 0600, user.uid);
+        own(dir_.write("home/secret.prs", secret_stream()), 0600, user.uid);
+        own(dir_.write("home/victim", "the user's own file"), 0644, user.uid);
         own("shared", 01777, 0);
         own("gshared", 01775, 0, PLANTERS_GROUP);
-        own("planters", 01777, PLANTER);
+        own("planters", 01777, planter.uid);
         own("open", 0777, 0);
     }
 
@@ -133,15 +91,15 @@ class SharedFolders {
     }
 
     // A shell command run by one of the users in the scratch folder.
-    void sh(int uid, const std::string &script) const {
-        auto r = run_as(uid, {"/bin/sh", "-ec", script}, dir_.path());
+    void sh(const testkit::OrdinaryUser &who, const std::string &script) const {
+        auto r = testkit::run_as(who, {"/bin/sh", "-ec", script}, {.cwd = dir_.path()});
         ASSERT_EQ(r.exit_code, 0) << script << ": " << r.err;
     }
     // The user runs pressa on the secret, or unpressa on its stream.
     testkit::RunResult run(const std::string &program, const std::string &output) const {
-        return run_as(
-            USER, {tool(program), program == pressa ? "home/secret" : "home/secret.prs", output},
-            dir_.path());
+        return testkit::run_as(
+            user, {tool(program), program == pressa ? "home/secret" : "home/secret.prs", output},
+            {.cwd = dir_.path()});
     }
     // What either program should have written.
     static const std::string &expected(const std::string &program) {
@@ -255,10 +213,10 @@ std::vector<Planting> plantings() {
 class Planted : public testing::TestWithParam<Planting> {};
 
 TEST_P(Planted, NeverReceivesAPrivateStream) {
-    SKIP_WITHOUT_OTHER_USERS();
+    TESTKIT_SKIP_WITHOUT_ORDINARY_USER();
     const Planting &p = GetParam();
     SharedFolders folders;
-    folders.sh(PLANTER, p.plant);
+    folders.sh(planter, p.plant);
     std::optional<FifoReader> fifo;
     if (std::string(p.name) == "fifo")
         fifo.emplace(folders.at("shared/out"));
@@ -281,28 +239,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Trusted {
     const char *name;
-    int planted_by;     // who made the names
-    const char *plant;  // their shell commands
-    const char *output; // the output the user names
-    const char *result; // where the data ends up
+    const testkit::OrdinaryUser &planted_by; // who made the names
+    const char *plant;                       // their shell commands
+    const char *output;                      // the output the user names
+    const char *result;                      // where the data ends up
 };
 
 TEST(SharedDirectory, TheUsersOwnAndTheOwnersNamesWorkAsBefore) {
-    SKIP_WITHOUT_OTHER_USERS();
+    TESTKIT_SKIP_WITHOUT_ORDINARY_USER();
     const Trusted cases[] = {
-        {"own_link", USER, "echo old >home/mine; ln -s ../home/mine shared/out", "shared/out",
+        {"own_link", user, "echo old >home/mine; ln -s ../home/mine shared/out", "shared/out",
          "home/mine"},
-        {"own_dangling_link", USER, "ln -s ../home/mine shared/out", "shared/out", "home/mine"},
-        {"own_file", USER, "echo old >shared/out", "shared/out", "shared/out"},
-        {"own_hard_linked_file", USER,
+        {"own_dangling_link", user, "ln -s ../home/mine shared/out", "shared/out", "home/mine"},
+        {"own_file", user, "echo old >shared/out", "shared/out", "shared/out"},
+        {"own_hard_linked_file", user,
          "echo old >shared/out; chmod 600 shared/out; ln shared/out shared/copy", "shared/out",
          "shared/copy"},
-        {"own_link_on_the_way", USER, "ln -s ../home shared/sub", "shared/sub/mine", "home/mine"},
+        {"own_link_on_the_way", user, "ln -s ../home shared/sub", "shared/sub/mine", "home/mine"},
         // The directory's owner may be trusted in it; outside sticky
         // directories the links are followed as they always were.
-        {"link_of_the_directorys_owner", PLANTER, "ln -s ../home/mine planters/out", "planters/out",
+        {"link_of_the_directorys_owner", planter, "ln -s ../home/mine planters/out", "planters/out",
          "home/mine"},
-        {"link_in_an_open_directory", PLANTER, "ln -s ../home/mine open/out", "open/out",
+        {"link_in_an_open_directory", planter, "ln -s ../home/mine open/out", "open/out",
          "home/mine"},
     };
     for (const Trusted &c : cases)
@@ -317,9 +275,9 @@ TEST(SharedDirectory, TheUsersOwnAndTheOwnersNamesWorkAsBefore) {
 }
 
 TEST(SharedDirectory, TheUsersOwnFifoStillWorks) {
-    SKIP_WITHOUT_OTHER_USERS();
+    TESTKIT_SKIP_WITHOUT_ORDINARY_USER();
     SharedFolders folders;
-    folders.sh(USER, "mkfifo shared/out");
+    folders.sh(user, "mkfifo shared/out");
     std::string received;
     std::thread reader([&] { received = read_file(folders.at("shared/out")); });
     auto r = folders.run(pressa, "shared/out");
@@ -338,18 +296,18 @@ struct InPlaceCase {
 };
 
 TEST(InPlaceOutput, IsNeverMoreReadableThanTheInput) {
-    SKIP_WITHOUT_OTHER_USERS();
+    TESTKIT_SKIP_WITHOUT_ORDINARY_USER();
     const InPlaceCase cases[] = {
-        {"private_into_readable", 0600, 0644, USER, false, false},
-        {"private_into_group_readable", 0600, 0640, USER, false, false},
-        {"group_readable_into_readable", 0640, 0644, USER, false, false},
-        {"group_readable_into_group_readable", 0640, 0640, USER, false, true},
-        {"readable_into_readable", 0644, 0644, USER, false, true},
-        {"private_into_private", 0600, 0600, USER, false, true},
-        {"readable_into_private", 0644, 0600, USER, false, true},
+        {"private_into_readable", 0600, 0644, user.uid, false, false},
+        {"private_into_group_readable", 0600, 0640, user.uid, false, false},
+        {"group_readable_into_readable", 0640, 0644, user.uid, false, false},
+        {"group_readable_into_group_readable", 0640, 0640, user.uid, false, true},
+        {"readable_into_readable", 0644, 0644, user.uid, false, true},
+        {"private_into_private", 0600, 0600, user.uid, false, true},
+        {"readable_into_private", 0644, 0600, user.uid, false, true},
         // Another user may read what is in a file of theirs.
-        {"private_into_another_users", 0600, 0622, PLANTER, false, false},
-        {"readable_into_another_users", 0644, 0666, PLANTER, false, true},
+        {"private_into_another_users", 0600, 0622, planter.uid, false, false},
+        {"readable_into_another_users", 0644, 0666, planter.uid, false, true},
         {"private_in_a_closed_folder", 0600, 0666, 0, true, false},
         {"readable_in_a_closed_folder", 0644, 0666, 0, true, true},
     };

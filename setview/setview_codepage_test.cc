@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -60,10 +58,6 @@ Description accented(std::int16_t code_page) {
     return d;
 }
 
-bool shows(testkit::TmuxTerminal &t, const std::string &text) {
-    return t.screen().find(text) != std::string::npos;
-}
-
 class TextFields : public testing::Test {
   protected:
     void SetUp() override {
@@ -83,21 +77,19 @@ TEST_F(TextFields, Utf8TerminalShowsTheFilesCodePage) {
     testkit::ini::write(dir.at("f.ini"), accented(850));
     testkit::TmuxTerminal t({program, "f.ini", "-info"}, terminal_options());
     // The pages break where they always do: the 24th message waits.
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << t.screen();
-    EXPECT_TRUE(shows(t, "\n   FileStamp:         Paramètres été\n")) << t.screen();
-    EXPECT_TRUE(shows(t, "\n      MonetarySymbol:      ¥\n")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:"));
+    EXPECT_FALSE(t.shows("MoneyDecimalPlaces")) << t.screen();
+    EXPECT_TRUE(t.shows("\n   FileStamp:         Paramètres été\n")) << t.screen();
+    EXPECT_TRUE(t.shows("\n      MonetarySymbol:      ¥\n")) << t.screen();
 
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_FALSE(shows(t, "StartingWindow")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:"));
+    EXPECT_FALSE(t.shows("StartingWindow")) << t.screen();
     for (const char *line :
          {"\n      Data:               C:\\BR\\DONNÉES\n",
           "\n      Access:             C:\\BR\\ACCÉS\n", "\n      File:           FRANÇAIS.DIC\n",
           "\n      File:           SøREN.DIC\n"})
-        EXPECT_TRUE(shows(t, line)) << line << "\n" << t.screen();
+        EXPECT_TRUE(t.shows(line)) << line << "\n" << t.screen();
 
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
@@ -109,24 +101,22 @@ TEST_F(TextFields, Utf8TerminalShowsTheFilesCodePage) {
           "\n           ShortName:   GARØ\n", "\n 1 OUTPUTDEV DeviceFileName: LASERØ.DRV\n",
           "\n             DeviceName:     Imprimante à laser\n", "\n 1 OTHERAPP  Name: ÉDIT\n",
           "\n             Path: C:\\ÉDIT\\ÉDIT.EXE\n"})
-        EXPECT_TRUE(shows(t, line)) << line << "\n" << t.screen();
+        EXPECT_TRUE(t.shows(line)) << line << "\n" << t.screen();
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
 
 TEST_F(TextFields, CodePageThatIconvDoesNotKnowReadsAs437) {
     testkit::ini::write(dir.at("f.ini"), accented(999));
     testkit::TmuxTerminal t({program, "f.ini", "-info"}, terminal_options());
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "\n   CodePage:          999\n")) << t.screen();
-    EXPECT_TRUE(shows(t, "\n      MonetarySymbol:      ╛\n")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:"));
+    EXPECT_TRUE(t.shows("\n   CodePage:          999\n")) << t.screen();
+    EXPECT_TRUE(t.shows("\n      MonetarySymbol:      ╛\n")) << t.screen();
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:"));
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
-    EXPECT_TRUE(shows(t, "\n      UserName:           S¢ren ¥stergaard\n")) << t.screen();
-    EXPECT_TRUE(shows(t, "\n      CompanyName:        Müller & Söhne\n")) << t.screen();
+    EXPECT_TRUE(t.shows("\n      UserName:           S¢ren ¥stergaard\n")) << t.screen();
+    EXPECT_TRUE(t.shows("\n      CompanyName:        Müller & Söhne\n")) << t.screen();
 }
 
 TEST_F(TextFields, PipeGetsTheBytesWhateverTheLocale) {
@@ -249,17 +239,15 @@ TEST_P(HostileFields, AreShownNeverObeyed) {
 
     // The status report would have been answered into the input and taken
     // for the key that ends the wait.
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << "the wait did not hold\n" << t.screen();
-    EXPECT_TRUE(shows(t, field("   FileStamp:         ", d.file_stamp))) << t.screen();
-    EXPECT_TRUE(shows(t, field("      MonetarySymbol:      ", d.monetary_symbol))) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:"));
+    EXPECT_FALSE(t.shows("MoneyDecimalPlaces")) << "the wait did not hold\n" << t.screen();
+    EXPECT_TRUE(t.shows(field("   FileStamp:         ", d.file_stamp))) << t.screen();
+    EXPECT_TRUE(t.shows(field("      MonetarySymbol:      ", d.monetary_symbol))) << t.screen();
     expect_unchanged("page 1");
 
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, field("      Data:               ", d.dirs[0]))) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:"));
+    EXPECT_TRUE(t.shows(field("      Data:               ", d.dirs[0]))) << t.screen();
     expect_unchanged("page 2");
 
     t.type("x");
@@ -269,7 +257,7 @@ TEST_P(HostileFields, AreShownNeverObeyed) {
                                     field("           FontName:    ", d.fonts[0].name),
                                     field("             DeviceName:     ", d.devices[0].name),
                                     field("             Path: ", d.other_apps[0].path)})
-        EXPECT_TRUE(shows(t, line)) << line << "\n" << t.screen();
+        EXPECT_TRUE(t.shows(line)) << line << "\n" << t.screen();
     expect_unchanged("the end");
     EXPECT_EQ(t.unread_input(), "") << "the terminal answered";
     EXPECT_EQ(t.settings_after(), t.settings_before());

@@ -6,6 +6,7 @@
 #include "test/installation_fixture.h"
 #include "testkit/ending_signals.h"
 #include "testkit/ini/ini_fixture.h"
+#include "testkit/key_wait.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
@@ -21,10 +22,6 @@ namespace {
 
 using testkit::ini::Description;
 using testkit::ini::Kind;
-
-bool shows(testkit::TmuxTerminal &t, const std::string &text) {
-    return t.screen().find(text) != std::string::npos;
-}
 
 // setview's installation ("inst/", with setview linked into it, and
 // "work/"), here run at a terminal.
@@ -47,29 +44,26 @@ class Paging : public setview_test::Installation {
 TEST_F(Paging, WaitsBeforeEveryTwentyFourthMessage) {
     testkit::TmuxTerminal t({program, "f.ini"}, options());
     // Messages 1 to 23 at once; the 24th (MoneyDecimalPlaces) waits.
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_FALSE(shows(t, "MoneyDecimalPlaces")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:"));
+    EXPECT_FALSE(t.shows("MoneyDecimalPlaces")) << t.screen();
     EXPECT_TRUE(t.running());
 
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "MoneyDecimalPlaces:  2"));
-    EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
-    EXPECT_FALSE(shows(t, "beforex")) << "the key was echoed\n" << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:"));
+    EXPECT_TRUE(t.shows("MoneyDecimalPlaces:  2"));
+    EXPECT_FALSE(t.shows("StartingWindow")) << "the 48th waits\n" << t.screen();
+    EXPECT_FALSE(t.shows("beforex")) << "the key was echoed\n" << t.screen();
 
     // An arrow key sends three bytes and is one keystroke: the wait before
     // the 72nd message still holds.
     t.press("Up");
-    ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_TRUE(shows(t, "StartingWindow:    0 (Draw)"));
-    EXPECT_FALSE(shows(t, "SHORT05")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "FontName:    Font05"));
+    EXPECT_TRUE(t.shows("StartingWindow:    0 (Draw)"));
+    EXPECT_FALSE(t.shows("SHORT05")) << t.screen();
 
     t.press("F5");
     EXPECT_EQ(t.wait_exit(), 0);
-    EXPECT_TRUE(shows(t, "CloseIniFile() -> 0.")) << t.screen();
+    EXPECT_TRUE(t.shows("CloseIniFile() -> 0.")) << t.screen();
     EXPECT_FALSE(t.settings_before().empty());
     EXPECT_EQ(t.settings_after(), t.settings_before());
 }
@@ -78,16 +72,13 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
     testkit::TmuxTerminal t({program}, options());
     // Six usage messages first: the wait comes before DecimalSeparator, then
     // before the StandardDictionary's File line.
-    ASSERT_TRUE(t.wait_for_text("MoneyInfo")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_FALSE(shows(t, "DecimalSeparator")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "MoneyInfo"));
+    EXPECT_FALSE(t.shows("DecimalSeparator")) << t.screen();
     t.press("Escape");
-    ASSERT_TRUE(t.wait_for_text("StandardDictionary:\n")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_FALSE(shows(t, "AMERICAN.DIC")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "StandardDictionary:\n"));
+    EXPECT_FALSE(t.shows("AMERICAN.DIC")) << t.screen();
     t.type("é");
-    ASSERT_TRUE(t.wait_for_text("AMERICAN.DIC")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "AMERICAN.DIC"));
     EXPECT_TRUE(t.running()) << "the second byte of the character was taken as a key";
     t.press("Enter");
     EXPECT_EQ(t.wait_exit(), 0);
@@ -95,21 +86,22 @@ TEST_F(Paging, UsageTextCountsTowardsThePage) {
 }
 
 // A paste far larger than the terminal's input buffer turns one page: what
-// came with the key and behind it is dropped.
+// came with the key and behind it is dropped. The build that runs drops
+// until a second of quiet, half a minute at most: on a busy machine the
+// terminal may pass the paste on with gaps longer than the programs' 100 ms.
 TEST_F(Paging, ALargePasteTurnsOnePage) {
+    use_build(SETVIEW_BURST_EXE);
     testkit::TmuxTerminal t({program, "f.ini"}, options());
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:"));
     std::string paste;
     while (paste.size() < 24 * 1024)
         paste += "pasted text, line after line, far more than one key\n";
     t.paste(paste);
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait()) << t.screen();
-    EXPECT_FALSE(shows(t, "StartingWindow")) << "the 48th waits\n" << t.screen();
-    EXPECT_FALSE(shows(t, "pasted")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:"));
+    EXPECT_FALSE(t.shows("StartingWindow")) << "the 48th waits\n" << t.screen();
+    EXPECT_FALSE(t.shows("pasted")) << t.screen();
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "FontName:    Font05"));
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());
@@ -160,9 +152,9 @@ TEST_P(Interrupted, DuringAWaitTheTerminalIsRestored) {
     if (GetParam().in_shell)
         argv = {"/bin/sh", "-c", "trap : INT; \"$0\" f.ini", program};
     testkit::TmuxTerminal t(argv, options());
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait(GetParam().in_shell ? testkit::child_of(t.program_pid()) : 0))
+    ASSERT_TRUE(t.wait_for_key_wait(GetParam().in_shell ? testkit::child_of(t.started_pid()) : 0))
         << t.screen();
+    EXPECT_TRUE(t.shows("SymbolPlacement:")) << t.screen();
     GetParam().stop(t);
     EXPECT_EQ(t.wait_exit(), GetParam().exit_status);
     EXPECT_EQ(t.settings_after(), t.settings_before());
@@ -189,33 +181,32 @@ TEST_F(Paging, CtrlZDuringAWaitRestoresTheTerminalAndFgTakesTheWaitUp) {
     testkit::TmuxTerminal t(
         {"/bin/bash", "-c", "set -m; \"$0\" f.ini; echo suspended; read -r line; fg", program},
         options());
-    ASSERT_TRUE(t.wait_for_text("SymbolPlacement:")) << t.screen();
-    int pid = testkit::child_of(t.program_pid());
+    const int shell = t.started_pid();
+    const int pid = testkit::child_of(shell);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "SymbolPlacement:", pid));
     std::string tty = t.pane_flag("pane_tty");
     std::string during = testkit::run("/bin/stty", {"-g", "-F", tty}).out;
     EXPECT_NE(during, t.settings_before() + "\n") << "the wait's own mode";
 
     t.press("C-z");
-    ASSERT_TRUE(t.wait_for_text("suspended")) << t.screen();
-    EXPECT_EQ(testkit::process_state(pid), 'T');
+    ASSERT_TRUE(testkit::wait_for_state(pid, 'T'));
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, t.settings_before() + "\n")
         << "settings while stopped";
 
-    // The line goes to the shell, which then brings setview back.
+    // The line goes to the shell, once it reads one, which then brings
+    // setview back.
+    ASSERT_TRUE(testkit::wait_for_terminal_wait({shell}, testkit::TerminalWait::for_key));
     t.type("go");
     t.press("Enter");
     t.input_taken_elsewhere();
     ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
     EXPECT_EQ(testkit::run("/bin/stty", {"-g", "-F", tty}).out, during) << "resumed";
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("HintBox:")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
-    EXPECT_FALSE(shows(t, "StartingWindow")) << "one key, one page\n" << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "HintBox:", pid));
+    EXPECT_FALSE(t.shows("StartingWindow")) << "one key, one page\n" << t.screen();
     t.type("x");
-    ASSERT_TRUE(t.wait_for_text("FontName:    Font05")) << t.screen();
-    ASSERT_TRUE(t.wait_for_key_wait(pid)) << t.screen();
+    ASSERT_TRUE(testkit::waits_showing(t, "FontName:    Font05", pid));
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.settings_after(), t.settings_before());

@@ -27,16 +27,6 @@ using testkit::ini::Kind;
 
 const std::string more = "-- more: any key, q to stop --";
 
-// The one way these tests know that setview waits for a key: false once it
-// has ended instead.
-bool waits_for_key(testkit::TmuxTerminal &t) {
-    return t.wait_for_key_wait();
-}
-
-bool shows(testkit::TmuxTerminal &t, const std::string &text) {
-    return t.screen().find(text) != std::string::npos;
-}
-
 // The row above the prompt: the page's last.
 std::string row_above_the_prompt(testkit::TmuxTerminal &t) {
     std::vector<std::string> rows = t.rows();
@@ -86,11 +76,7 @@ class SetviewScreen : public setview_test::Installation {
         return *t_;
     }
 
-    void expect_exit(int status) {
-        EXPECT_EQ(t_->wait_exit(20), status);
-        EXPECT_FALSE(t_->settings_before().empty());
-        EXPECT_EQ(t_->settings_after(), t_->settings_before()) << "terminal settings";
-    }
+    void expect_exit(int status) { EXPECT_TRUE(testkit::ended_as_found(*t_, status)); }
 
     std::unique_ptr<testkit::TmuxTerminal> t_;
 };
@@ -108,7 +94,7 @@ TEST_P(SetviewSizes, EveryRowIsSeenAtAWait) {
     auto &t = start({"-info", "f.ini"}, GetParam().columns, GetParam().rows);
     testkit::SeenRows seen(t);
     int waits = 0;
-    for (; waits < 200 && waits_for_key(t); ++waits) {
+    for (; waits < 200 && t.wait_for_key_wait(); ++waits) {
         seen.look();
         EXPECT_NE(row_above_the_prompt(t), "(no prompt)") << "wait " << waits << t.screen();
         t.press("Enter");
@@ -131,16 +117,16 @@ INSTANTIATE_TEST_SUITE_P(Panes, SetviewSizes,
 TEST_F(SetviewScreen, PagesThatFitEndWhereTheyAlwaysDid) {
     for (auto [columns, rows] : {std::pair{80, 25}, std::pair{132, 50}}) {
         auto &t = start({"small.ini"}, columns, rows);
-        ASSERT_TRUE(waits_for_key(t));
+        ASSERT_TRUE(t.wait_for_key_wait());
         EXPECT_EQ(row_above_the_prompt(t), "      SymbolPlacement:     before") << t.screen();
         t.press("Enter");
-        ASSERT_TRUE(waits_for_key(t));
+        ASSERT_TRUE(t.wait_for_key_wait());
         EXPECT_EQ(row_above_the_prompt(t), "   HintBox:           Yes") << t.screen();
         t.press("Enter");
         expect_exit(0);
     }
     auto &t = start({"small.ini"}, 40, 10);
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     EXPECT_EQ(row_above_the_prompt(t), "   DosVersion:        3.30") << t.screen();
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
@@ -151,12 +137,12 @@ TEST_F(SetviewScreen, PagesThatFitEndWhereTheyAlwaysDid) {
 // (Fifty rows hold both pages.)
 TEST_F(SetviewScreen, APromptShowsDuringAWaitAndGoesAfterIt) {
     auto &t = start({"small.ini"}, 80, 50);
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     EXPECT_EQ(row_above_the_prompt(t), "      SymbolPlacement:     before") << t.screen();
     const std::string styled = t.tmux({"capture-pane", "-p", "-e", "-t", t.pane_flag("pane_id")});
     EXPECT_NE(styled.find("\033[7m" + more), std::string::npos) << styled;
     t.press("Enter");
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     std::string s = t.screen();
     EXPECT_NE(s.find("      SymbolPlacement:     before\n      MoneyDecimalPlaces:  2\n"),
               std::string::npos)
@@ -164,7 +150,7 @@ TEST_F(SetviewScreen, APromptShowsDuringAWaitAndGoesAfterIt) {
     EXPECT_EQ(s.find(more), s.rfind(more)) << "one prompt at a time\n" << s;
     t.press("Enter");
     expect_exit(0);
-    EXPECT_FALSE(shows(t, more)) << t.screen();
+    EXPECT_FALSE(t.shows(more)) << t.screen();
 }
 
 // A message that fills its row exactly leaves the cursor past the row's
@@ -173,10 +159,10 @@ TEST_F(SetviewScreen, APageWhoseLastRowIsFullReadsAsBefore) {
     // "      SymbolPlacement:     before", the 23rd message, is 33 columns;
     // eighty rows hold both pages.
     auto &t = start({"small.ini"}, 33, 80);
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     EXPECT_EQ(row_above_the_prompt(t), "      SymbolPlacement:     before") << t.screen();
     t.press("Enter");
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     EXPECT_NE(t.screen().find("      SymbolPlacement:     before\n      MoneyDecimalPlaces:  2\n"),
               std::string::npos)
         << t.screen();
@@ -186,9 +172,9 @@ TEST_F(SetviewScreen, APageWhoseLastRowIsFullReadsAsBefore) {
 
 TEST_F(SetviewScreen, TheShellsPromptStartsOnARowOfItsOwn) {
     auto &t = start({"small.ini"}, 80, 50);
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     t.press("Enter");
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     t.press("Enter");
     expect_exit(0);
     auto [column, row] = t.cursor();
@@ -211,7 +197,7 @@ class SetviewStop : public SetviewScreen, public testing::WithParamInterface<Sto
 // run still ends with its own status.
 TEST_P(SetviewStop, AtTheFirstWaitWritesNothingMore) {
     auto &t = start(GetParam().args);
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     const std::string last = row_above_the_prompt(t);
     t.type(GetParam().name[0] == 'Q' ? "Q" : "q");
     expect_exit(GetParam().status);
@@ -222,9 +208,9 @@ TEST_P(SetviewStop, AtTheFirstWaitWritesNothingMore) {
     EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)],
               GetParam().reason.empty() ? last : GetParam().reason)
         << t.screen();
-    EXPECT_TRUE(shows(t, last + "\n")) << t.screen();
-    EXPECT_FALSE(shows(t, "CloseIniFile")) << t.screen();
-    EXPECT_FALSE(shows(t, more)) << t.screen();
+    EXPECT_TRUE(t.shows(last + "\n")) << t.screen();
+    EXPECT_FALSE(t.shows("CloseIniFile")) << t.screen();
+    EXPECT_FALSE(t.shows(more)) << t.screen();
 }
 
 std::vector<std::string> unknown_arguments() {
@@ -245,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, SetviewStop,
 // the shell's prompt follows on a row of its own, the terminal as it was.
 TEST_F(SetviewScreen, ASignalDuringAWaitTakesThePromptAway) {
     auto &t = start({"small.ini"});
-    ASSERT_TRUE(waits_for_key(t));
-    ASSERT_TRUE(shows(t, more));
+    ASSERT_TRUE(t.wait_for_key_wait());
+    ASSERT_TRUE(t.shows(more));
     t.signal_program(SIGTERM);
     expect_exit(128 + SIGTERM);
-    EXPECT_FALSE(shows(t, more)) << t.screen();
+    EXPECT_FALSE(t.shows(more)) << t.screen();
     EXPECT_EQ(t.cursor().first, 0);
 }
 
@@ -262,8 +248,8 @@ TEST_F(SetviewScreen, AQFromAFileTurnsThePage) {
     testkit::TmuxTerminal t(
         {"/bin/sh", "-c", "exec \"$0\" small.ini < \"$1\"", program, keys.at("keys")}, o);
     EXPECT_EQ(t.wait_exit(20), 0);
-    EXPECT_TRUE(t.wait_for_text("CloseIniFile() -> 0.")) << t.screen();
-    EXPECT_FALSE(shows(t, more)) << "no prompt when the keys are no terminal's";
+    EXPECT_TRUE(t.shows("CloseIniFile() -> 0.")) << t.screen();
+    EXPECT_FALSE(t.shows(more)) << "no prompt when the keys are no terminal's";
 }
 
 // The highest font number on the screen.
@@ -277,50 +263,50 @@ int last_font_shown(testkit::TmuxTerminal &t) {
     return last;
 }
 
-// A key held down for three seconds repeats every 35 ms: the terminal is
-// never quiet, yet the pages go on turning.
+// A key held down repeats every 35 ms: the terminal is never quiet, yet the
+// pages go on turning while it is held, one at each end of the drop's time.
+// In the build that runs, only that limit ends a drop (it would wait half a
+// minute for quiet): without the limit not one page would turn.
 TEST_F(SetviewScreen, AKeyHeldDownKeepsPaging) {
     Description d = testkit::ini::describe(Kind::SingleUser);
     for (int i = 1; i <= 250; ++i)
         d.fonts.push_back({static_cast<std::uint16_t>(i), "Font", "F", 0});
     put("work/many.ini", d);
+    use_build(SETVIEW_HELD_KEY_EXE);
     auto &t = start({"many.ini"});
-    ASSERT_TRUE(waits_for_key(t));
-    testkit::feed_pane_from(t, "i=0; while [ $i -lt 86 ]; do printf ' '; sleep 0.035; "
-                               "i=$((i + 1)); done");
-    ASSERT_TRUE(t.wait_for([&](const std::string &) { return last_font_shown(t) > 0; }));
-    ASSERT_TRUE(waits_for_key(t));
-    // Page 2 ends before the 48th message, in the fixed part: without the
-    // drop's limit the held key turns that one page only, once let go.
-    EXPECT_GE(last_font_shown(t), 10) << "fewer than three pages turned\n" << t.screen();
+    ASSERT_TRUE(t.wait_for_key_wait());
+    // Page 2 ends before the 48th message, in the fixed part; fonts show
+    // from page 3 on.
+    EXPECT_TRUE(testkit::turns_pages_while_a_key_is_held(t, [&] {
+        return last_font_shown(t) >= 10;
+    })) << "three pages";
     t.signal_program(SIGTERM);
     EXPECT_EQ(t.wait_exit(20), 128 + SIGTERM);
 }
 
-// Input that never pauses (a key every 5 ms) still lets setview end.
+// Input that never pauses still lets setview end; the build that runs ends
+// a drop only at its limit, as above.
 TEST_F(SetviewScreen, AKeyThatNeverStopsStillLetsTheRunEnd) {
+    use_build(SETVIEW_HELD_KEY_EXE);
     auto &t = start({"-info", "f.ini"});
-    ASSERT_TRUE(waits_for_key(t));
-    testkit::feed_pane_from(t, "while printf x; do sleep 0.005; done");
-    EXPECT_EQ(t.wait_exit(60), 0);
+    ASSERT_TRUE(t.wait_for_key_wait());
+    EXPECT_TRUE(testkit::ends_while_a_key_never_stops(t, 0));
 }
 
 // The size is taken when a page starts: a pane made smaller during a wait
 // gets pages that fit it from the next one on.
 TEST_F(SetviewScreen, AResizeDuringAWaitTakesEffectFromTheNextPage) {
     auto &t = start({"-info", "f.ini"});
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     testkit::resize_pane(t, 40, 10);
-    ASSERT_TRUE(t.wait_for(
-        [](const std::string &s) { return std::count(s.begin(), s.end(), '\n') == 10; }));
     testkit::SeenRows seen(t);
     const long from = seen.cursor_place();
     t.press("Enter");
-    for (int waits = 0; waits < 3 && waits_for_key(t); ++waits) {
+    for (int waits = 0; waits < 3 && t.wait_for_key_wait(); ++waits) {
         seen.look();
         t.press("Enter");
     }
-    ASSERT_TRUE(waits_for_key(t));
+    ASSERT_TRUE(t.wait_for_key_wait());
     seen.look();
     std::vector<std::string> missed = seen.unseen(from);
     EXPECT_TRUE(missed.empty()) << "scrolled away unseen:\n" << testing::PrintToString(missed);
@@ -339,15 +325,19 @@ TEST_F(SetviewScreen, ADumbTerminalGetsNoPromptAndNoSequence) {
     testkit::ScratchDir out;
     const std::string written = out.at("written");
     testkit::copy_pane_output(t, written);
+    // The shell waits for its line, then starts setview with all it writes
+    // copied.
+    ASSERT_TRUE(t.wait_for_key_wait());
     t.type("go");
     t.press("Enter");
     int waits = 0;
-    for (; waits < 20 && waits_for_key(t); ++waits) {
-        EXPECT_FALSE(shows(t, more)) << t.screen();
+    for (; waits < 20 && t.wait_for_key_wait(); ++waits) {
+        EXPECT_FALSE(t.shows(more)) << t.screen();
         t.press("Enter");
     }
     expect_exit(0);
     EXPECT_GT(waits, 2);
+    // The copy is made by a command of tmux's own, which may lag behind.
     EXPECT_TRUE(t.wait_for([&](const std::string &) {
         return testkit::read_file(written).find("CloseIniFile() -> 0.") != std::string::npos;
     }));

@@ -7,7 +7,8 @@
 
 namespace testkit {
 
-// The whole content of a file; an empty string when it cannot be read.
+// The whole content of a file; an empty string when it cannot be opened,
+// what came before the failure when a read fails.
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
 

@@ -22,8 +22,7 @@ std::string probe() {
     open_to_all(dir);
     std::string file = dir.write("probe", "here");
     chmod(file.c_str(), 0644);
-    auto argv = as_ordinary_user({"/bin/cat", file});
-    auto r = run(argv[0], {argv.begin() + 1, argv.end()});
+    auto r = run_as(nobody, {"/bin/cat", file});
     if (r.out != "here")
         return "an ordinary user cannot reach the scratch folder " + dir.path() +
                " (is TMPDIR inside a private folder?): " + r.err;
@@ -37,11 +36,30 @@ const std::string &why_no_ordinary_user() {
     return why;
 }
 
-std::vector<std::string> as_ordinary_user(const std::vector<std::string> &argv) {
-    std::vector<std::string> command = {setpriv,          "--reuid=65534",   "--regid=65534",
-                                        "--clear-groups", "--inh-caps=-all", "--"};
+std::vector<std::string> as_ordinary_user(const std::vector<std::string> &argv,
+                                          const OrdinaryUser &user) {
+    std::vector<std::string> command = {setpriv, "--reuid=" + std::to_string(user.uid),
+                                        "--regid=" + std::to_string(user.gid)};
+    if (user.groups.empty()) {
+        command.emplace_back("--clear-groups");
+    } else {
+        std::string groups;
+        for (int group : user.groups) {
+            if (!groups.empty())
+                groups += ',';
+            groups += std::to_string(group);
+        }
+        command.push_back("--groups=" + groups);
+    }
+    command.insert(command.end(), {"--inh-caps=-all", "--"});
     command.insert(command.end(), argv.begin(), argv.end());
     return command;
+}
+
+RunResult run_as(const OrdinaryUser &user, const std::vector<std::string> &argv,
+                 const RunOptions &options) {
+    auto command = as_ordinary_user(argv, user);
+    return run(command[0], {command.begin() + 1, command.end()}, options);
 }
 
 void open_to_all(const ScratchDir &dir) {

@@ -8,6 +8,8 @@
 // privilege outside).
 #pragma once
 
+#include "testkit/skip.h"
+
 #include <string>
 #include <vector>
 
@@ -72,7 +74,4 @@ const std::string &why_config_dirs_visible();
 // hold (a catalogue or an installation that must not be found): skips it,
 // saying why, where the machine's could not be hidden.
 #define TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN()                                                   \
-    do {                                                                                           \
-        if (!testkit::why_config_dirs_visible().empty())                                           \
-            GTEST_SKIP() << testkit::why_config_dirs_visible();                                    \
-    } while (0)
+    TESTKIT_SKIP_WHERE(testkit::why_config_dirs_visible())

@@ -63,15 +63,14 @@ TEST(PrivateMounts, TheConfigurationDirectoriesAreEmptyForTheTests) {
 }
 
 TEST(OrdinaryUser, RunsAsNobodyFromAScratchFolder) {
-    if (!testkit::why_no_ordinary_user().empty())
-        GTEST_SKIP() << testkit::why_no_ordinary_user();
+    TESTKIT_SKIP_WITHOUT_ORDINARY_USER();
     ScratchDir dir;
     testkit::open_to_all(dir);
     std::string id = testkit::copy_program("/usr/bin/id", dir, "bin/id");
     ASSERT_EQ(chmod(dir.write("secret", "x").c_str(), 0600), 0);
-    auto argv =
-        testkit::as_ordinary_user({"/bin/sh", "-c", "\"$1\" -u; \"$1\" -G; cat secret", "sh", id});
-    auto r = testkit::run(argv[0], {argv.begin() + 1, argv.end()}, {.cwd = dir.path()});
+    auto r = testkit::run_as(testkit::nobody,
+                             {"/bin/sh", "-c", "\"$1\" -u; \"$1\" -G; cat secret", "sh", id},
+                             {.cwd = dir.path()});
     EXPECT_EQ(r.out, "65534\n65534\n");
     EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
 }

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -322,6 +323,21 @@ void stop_process(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+int child_named(int pid, const std::string &name) {
+    std::string p = std::to_string(pid);
+    std::string path = "/proc/";
+    path.append(p).append("/task/").append(p).append("/children");
+    const std::string comm = name + "\n";
+    for (int i = 0; i < 500; ++i) {
+        std::istringstream children(read_file(path));
+        for (int child; children >> child;)
+            if (read_file("/proc/" + std::to_string(child) + "/comm") == comm)
+                return child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
 }
 
 } // namespace testkit

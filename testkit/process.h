@@ -103,5 +103,8 @@ int child_of(int pid);
 // Ends a child started with start_program (SIGTERM) and waits for it;
 // nothing for a pid of 0 or less.
 void stop_process(pid_t pid);
+// The child of a process that runs the program of that name (its comm: a
+// pipeline's pager, say), once it has one; 0 after 10 s without.
+int child_named(int pid, const std::string &name);
 
 } // namespace testkit

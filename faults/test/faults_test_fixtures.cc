@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: ISC
 #include "faults_test_fixtures.h"
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace faults_test {
 
 namespace {
@@ -84,13 +88,75 @@ std::string screen_of(const Rows &rows, int height) {
     return s;
 }
 
-testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows, int height) {
+Rows lines_at(int first_row, int step, int first_line, int last_line) {
+    Rows rows;
+    for (int n = first_line; n <= last_line; ++n)
+        rows.emplace_back(first_row + (n - first_line) * step, "line " + std::to_string(n));
+    return rows;
+}
+
+Rows operator+(Rows a, const Rows &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+testing::AssertionResult screen_is(testkit::TmuxTerminal &t, const Rows &rows, int height) {
     std::string expected = screen_of(rows, height);
-    if (t.wait_for([&](const std::string &s) { return s == expected; }, 20))
+    std::string shown = t.screen();
+    if (shown == expected)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "expected\n"
                                        << expected << "but the screen shows\n"
-                                       << t.screen();
+                                       << shown;
+}
+
+testing::AssertionResult page_at_wait(testkit::TmuxTerminal &t, const Rows &rows, int height) {
+    if (!t.wait_for_key_wait())
+        return testing::AssertionFailure() << "no wait for a key; the screen shows\n" << t.screen();
+    return screen_is(t, rows, height);
+}
+
+AtATerminal::AtATerminal(std::string built) : built_(std::move(built)) {
+    dir_.write("init.err", catalogue());
+    link_to(built_);
+}
+
+void AtATerminal::link_to(const std::string &built) {
+    if (built == linked_)
+        return;
+    std::string link = dir_.at("faults");
+    unlink(link.c_str());
+    if (symlink(built.c_str(), link.c_str()) != 0)
+        ADD_FAILURE() << link << ": " << std::strerror(errno);
+    linked_ = built;
+}
+
+testkit::TmuxTerminal &AtATerminal::start(const std::vector<std::string> &args,
+                                          testkit::TerminalOptions options,
+                                          const std::string &built) {
+    std::vector<std::string> argv{dir_.at("faults")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return launch(argv, std::move(options), built.empty() ? built_ : built);
+}
+
+testkit::TmuxTerminal &AtATerminal::start_command(const std::vector<std::string> &argv,
+                                                  testkit::TerminalOptions options) {
+    return launch(argv, std::move(options), built_);
+}
+
+testkit::TmuxTerminal &AtATerminal::launch(const std::vector<std::string> &argv,
+                                           testkit::TerminalOptions options,
+                                           const std::string &built) {
+    link_to(built);
+    if (options.cwd.empty())
+        options.cwd = dir_.path();
+    t_.reset();
+    t_ = std::make_unique<testkit::TmuxTerminal>(argv, options);
+    return *t_;
+}
+
+void AtATerminal::expect_exit(int status) {
+    EXPECT_TRUE(testkit::ended_as_found(*t_, status));
 }
 
 } // namespace faults_test

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 #include "testkit/tty/tmux_terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -58,10 +60,49 @@ std::string report_lines(int first, int last);
 // every other row blank.
 using Rows = std::vector<std::pair<int, std::string>>;
 std::string screen_of(const Rows &rows, int height = 25);
+// Rows from first_row on, step apart, holding "line N" for N from
+// first_line to last_line.
+Rows lines_at(int first_row, int step, int first_line, int last_line);
+// The rows of both.
+Rows operator+(Rows a, const Rows &b);
 
-// Waits until the terminal shows exactly these rows; on failure the message
-// holds both screens.
-testing::AssertionResult screen_becomes(testkit::TmuxTerminal &t, const Rows &rows,
-                                        int height = 25);
+// Whether the terminal shows exactly these rows now; on failure the message
+// holds both screens. Asked once FAULTS waits or has ended, and the
+// terminal has drawn what it wrote (wait_for_key_wait, wait_exit).
+testing::AssertionResult screen_is(testkit::TmuxTerminal &t, const Rows &rows, int height = 25);
+
+// Waits until FAULTS waits for a key: whether it does, still running, with
+// exactly these rows on the screen.
+testing::AssertionResult page_at_wait(testkit::TmuxTerminal &t, const Rows &rows, int height = 25);
+
+// FAULTS in a tmux pane of its own, started from a scratch folder that
+// holds a catalogue (init.err, catalogue() unless the test writes another)
+// and the link "faults" to the build that runs (the fixture's own until a
+// start names another), which finds the catalogue beside it.
+class AtATerminal : public testing::Test {
+  protected:
+    explicit AtATerminal(std::string built);
+    // The link to the fixture's build, or to built when given, started with
+    // args; options.cwd is the folder unless set.
+    testkit::TmuxTerminal &start(const std::vector<std::string> &args,
+                                 testkit::TerminalOptions options = {},
+                                 const std::string &built = "");
+    // A command started as is (a shell that starts "./faults"), from the
+    // folder unless options.cwd is set.
+    testkit::TmuxTerminal &start_command(const std::vector<std::string> &argv,
+                                         testkit::TerminalOptions options = {});
+    // Ended with status, the terminal given back as it was found.
+    void expect_exit(int status);
+
+    testkit::ScratchDir dir_;
+    std::unique_ptr<testkit::TmuxTerminal> t_;
+
+  private:
+    void link_to(const std::string &built);
+    testkit::TmuxTerminal &launch(const std::vector<std::string> &argv,
+                                  testkit::TerminalOptions options, const std::string &built);
+    std::string built_;  // the fixture's own build
+    std::string linked_; // the build the link leads to
+};
 
 } // namespace faults_test

@@ -27,6 +27,11 @@ class Installation : public testing::Test {
         program = dir.at("inst/setview");
         testkit::install_program(SETVIEW_EXE, program);
     }
+    // The link leads to another build of setview from now on.
+    void use_build(const std::string &built) {
+        unlink(program.c_str());
+        ASSERT_EQ(symlink(built.c_str(), program.c_str()), 0);
+    }
     std::string put(const std::string &name, const testkit::ini::Description &d) {
         return testkit::ini::write(dir.at(name), d);
     }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 
 namespace testkit {
 
@@ -93,14 +94,17 @@ Aftermath run_at_real_terminal(RealTerminal terminal, const std::string &script,
     TerminalOptions options{.columns = 400, .rows = 300, .cwd = cwd, .env = locale};
     LocaleForTerminals for_terminals(locale);
     Aftermath after;
+    // The script ends once the terminal has answered: it never waits on time.
     if (terminal == RealTerminal::tmux) {
         TmuxTerminal t(argv, options);
-        t.wait_exit(60);
+        if (t.wait_exit(60) < 0)
+            throw std::runtime_error("the script did not end at tmux:\n" + t.screen());
         after.title = t.pane_flag("pane_title");
         after.screen = t.screen();
     } else {
         XtermTerminal t(argv, options);
-        t.wait_exit(60);
+        if (t.wait_exit(60) < 0)
+            throw std::runtime_error("the script did not end at xterm");
         after.title = t.title();
     }
     after.typed = without_attribute_answers(read_file(typed_file));

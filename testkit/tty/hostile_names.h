@@ -4,6 +4,7 @@
 // instead. Such names come from globs, archives and other users' folders.
 #pragma once
 
+#include "testkit/private_mount.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -124,6 +125,9 @@ struct NamedRun {
     std::string err_in_a_pipe;     // standard error in a pipe
     std::string at_utf8_terminal;  // standard output and error on one terminal, in UTF-8
     std::string at_plain_terminal; // the same in the C locale
+    // What it gives depends on the configuration directories being empty:
+    // it is run only where the machine's are hidden from the tests.
+    bool needs_hidden_config_dirs = false;
 };
 
 // Runs it in a pipe and on a pseudo-terminal in each locale: each way its
@@ -138,7 +142,8 @@ std::string real_terminals_driven(const std::vector<NamedRun> &runs, const std::
 
 // The run of each case with each name (make(folder, case, forms, &run)
 // prepares the folder and says whether the case can be made here), each in
-// a scratch folder of its own, kept in folders.
+// a scratch folder of its own, kept in folders; those that need hidden
+// configuration directories only where they are.
 template <class Cases, class Make>
 std::vector<NamedRun> named_runs(const Cases &cases, Make make,
                                  std::vector<std::unique_ptr<ScratchDir>> &folders) {
@@ -147,7 +152,8 @@ std::vector<NamedRun> named_runs(const Cases &cases, Make make,
         for (const NameForms &forms : name_forms) {
             folders.push_back(std::make_unique<ScratchDir>());
             NamedRun run;
-            if (make(*folders.back(), c, forms, &run))
+            if (make(*folders.back(), c, forms, &run) &&
+                (!run.needs_hidden_config_dirs || why_config_dirs_visible().empty()))
                 runs.push_back(run);
         }
     }

@@ -11,6 +11,7 @@
 // terminal in both locales, and all of them at the real terminals.
 #pragma once
 
+#include "testkit/private_mount.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/tty/hostile_names.h"
 
@@ -31,6 +32,8 @@
         testkit::NamedRun run;                                                                     \
         if (!named_run(dir, std::get<0>(GetParam()), std::get<1>(GetParam()), &run))               \
             GTEST_SKIP() << "the case cannot be made here";                                        \
+        if (run.needs_hidden_config_dirs)                                                          \
+            TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();                                              \
         EXPECT_EQ(testkit::named_run_differences(run), "");                                        \
     }                                                                                              \
                                                                                                    \

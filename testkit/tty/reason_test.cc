@@ -15,8 +15,8 @@ ReasonTest::ReasonTest() {
 }
 
 void ReasonTest::skip_unless_runnable(bool as_ordinary_user, const ExpectedFailure &expected) {
-    if (as_ordinary_user && !why_no_ordinary_user().empty())
-        GTEST_SKIP() << why_no_ordinary_user();
+    if (as_ordinary_user)
+        TESTKIT_SKIP_WITHOUT_ORDINARY_USER();
     for (const std::string *s : {&expected.out, &expected.reason})
         if (s->find("$C") != std::string::npos)
             TESTKIT_SKIP_UNLESS_CONFIG_DIRS_HIDDEN();

@@ -85,11 +85,20 @@ int TerminalProgram::program_pid() {
     return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
 }
 
-void TerminalProgram::signal_program(int signo) {
-    for (int i = 0; i < 250 && program_pid() == 0; ++i)
+int TerminalProgram::started_pid() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int pid = program_pid();
+    while (pid == 0 && running() && std::chrono::steady_clock::now() < end) {
         pause_briefly();
-    if (program_pid() > 0)
-        kill(program_pid(), signo);
+        pid = program_pid();
+    }
+    return pid;
+}
+
+void TerminalProgram::signal_program(int signo) {
+    int pid = started_pid();
+    if (pid > 0)
+        kill(pid, signo);
 }
 
 bool TerminalProgram::running() {
@@ -121,11 +130,8 @@ std::string TerminalProgram::unread_input() {
 }
 
 bool TerminalProgram::wait_for_key_wait(int pid) {
-    for (int i = 0; i < 1000 && pid == 0; ++i) {
-        pid = program_pid();
-        if (pid == 0)
-            pause_briefly();
-    }
+    if (pid == 0)
+        pid = started_pid();
     // Input sent since the last wait of the same process must have been
     // read (or, for a key, at least woken it) before a wait counts: else
     // this would be that last wait again.

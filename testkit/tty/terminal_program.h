@@ -38,6 +38,8 @@ class TerminalProgram {
     bool running();
     // The program's process id, once it has started (0 before).
     int program_pid();
+    // The same, waiting for it to start: 0 when 20 s passed first.
+    int started_pid();
 
     // The terminal's settings (stty -g) before the program started and after
     // it ended; empty until known.

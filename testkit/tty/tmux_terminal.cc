@@ -7,12 +7,10 @@
 #include "testkit/text.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -96,6 +94,10 @@ std::string TmuxTerminal::screen() {
     return joined;
 }
 
+bool TmuxTerminal::shows(const std::string &text) {
+    return screen().find(text) != std::string::npos;
+}
+
 std::pair<int, int> TmuxTerminal::cursor() {
     std::string s = tmux({"display-message", "-p", "-t", target_, "#{cursor_x} #{cursor_y}"});
     char *end = nullptr;
@@ -151,6 +153,31 @@ bool TmuxTerminal::input_pending() {
     if (slave_ < 0)
         slave_ = open(tty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     return slave_ >= 0 && unread_input_on(slave_);
+}
+
+testing::AssertionResult waits_showing(TmuxTerminal &t, const std::string &text, int pid) {
+    if (!t.wait_for_key_wait(pid))
+        return testing::AssertionFailure() << "no wait for a key; the screen shows\n" << t.screen();
+    if (!t.shows(text))
+        return testing::AssertionFailure() << "at the wait, no \"" << text << "\" on the screen:\n"
+                                           << t.screen();
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ended_as_found(TmuxTerminal &t, int status) {
+    int ended = t.wait_exit(20);
+    if (ended != status)
+        return testing::AssertionFailure()
+               << "exit status " << ended << " (-1: still running), not " << status << "\n"
+               << t.screen();
+    if (t.settings_before().empty() || t.settings_after() != t.settings_before())
+        return testing::AssertionFailure()
+               << "the terminal's settings were \"" << t.settings_before() << "\" before and \""
+               << t.settings_after() << "\" after";
+    for (const char *mode : {"mouse_any_flag", "keypad_flag", "keypad_cursor_flag", "alternate_on"})
+        if (t.pane_flag(mode) != "0")
+            return testing::AssertionFailure() << mode << " left on";
+    return testing::AssertionSuccess();
 }
 
 StderrOnTerminal run_with_stderr_on_terminal(const std::vector<std::string> &argv,

@@ -7,6 +7,8 @@
 
 #include "testkit/tty/terminal_program.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ class TmuxTerminal : public TerminalProgram {
     std::vector<std::string> rows();
     // The screen as one string, rows joined with '\n'.
     std::string screen();
+    // Whether the screen shows the text now (in screen()'s form).
+    bool shows(const std::string &text);
     // Where the cursor is (0-based column and row).
     std::pair<int, int> cursor();
     // A tmux pane flag such as mouse_any_flag, mouse_sgr_flag, keypad_flag,
@@ -64,6 +68,16 @@ class TmuxTerminal : public TerminalProgram {
     int master_ = -1; // the pane's master side, duplicated from the server
     int slave_ = -1;  // the pane's slave side, opened by the test
 };
+
+// Waits until the program (or the process pid) waits for a key
+// (wait_for_key_wait): whether it does, with the text on the screen.
+testing::AssertionResult waits_showing(TmuxTerminal &t, const std::string &text, int pid = 0);
+
+// Waits for the program to end (20 s at most): whether it ended with status
+// and gave the terminal back as it found it, its settings (stty) as before
+// and no mode of its own left on: mouse reporting, keypad mode (of the
+// cursor keys too), the alternate screen.
+testing::AssertionResult ended_as_found(TmuxTerminal &t, int status);
 
 // A run with standard error alone on a terminal: the program's standard
 // output goes to a file, so that the pane shows only what it writes to
