@@ -128,7 +128,8 @@ cmake_language(DEFER CALL brtools_write_test_sources)
 # never taken (an archive member is linked only for what is still undefined,
 # and the object defines all that the member does).
 function(brtools_add_key_timing_builds program)
-  if(NOT BRTOOLS_TESTS)
+  # Builds for the tests at a POSIX terminal alone.
+  if(NOT BRTOOLS_TESTS OR NOT BRTOOLS_PLATFORM STREQUAL "posix")
     return()
   endif()
   cmake_parse_arguments(arg "" "MAIN" "LIBS" ${ARGN})
@@ -147,7 +148,8 @@ function(brtools_add_key_timing_builds program)
                                DOSENV_BUILD_DROP_LIMIT_MS=${limit_ms})
     brtools_program_code(${name}_keys)
     add_executable(${name} ${arg_MAIN} $<TARGET_OBJECTS:${name}_keys>)
-    target_link_libraries(${name} PRIVATE ${arg_LIBS})
+    # The program's entry point, as brtools_program links it.
+    target_link_libraries(${name} PRIVATE ${arg_LIBS} dosenv_start)
     brtools_program_code(${name})
   endforeach()
 endfunction()
