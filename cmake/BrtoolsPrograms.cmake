@@ -27,8 +27,14 @@ foreach(dir IN ITEMS BRTOOLS_BIN_DIR BRTOOLS_MAN_PAGE_DIR)
   endif()
 endforeach()
 # Pages are installed compressed where gzip is at hand (BrtoolsManPages.cmake).
+# On Windows a page is NAME.txt beside NAME.exe (the zip,
+# BrtoolsWindowsPackage.cmake), and --help names it there.
+set(BRTOOLS_MAN_PAGE_BESIDE_PROGRAM false)
 find_program(BRTOOLS_GZIP gzip)
-if(BRTOOLS_GZIP)
+if(BRTOOLS_PLATFORM STREQUAL "win")
+  set(BRTOOLS_MAN_PAGE_BESIDE_PROGRAM true)
+  set(BRTOOLS_MAN_PAGE_SUFFIX ".txt")
+elseif(BRTOOLS_GZIP)
   set(BRTOOLS_MAN_PAGE_SUFFIX ".1.gz")
 else()
   set(BRTOOLS_MAN_PAGE_SUFFIX ".1")

@@ -424,7 +424,7 @@ TEST_F(Faults, HelpAloneShowsTheUsage) {
     EXPECT_EQ(testkit::help_items(r.out),
               (std::vector<std::string>{"REPORT", "MODE", "--version", "--help"}))
         << r.out;
-    EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line("faults"))) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line("faults", program_))) << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
 

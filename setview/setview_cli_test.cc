@@ -667,7 +667,7 @@ TEST_F(Setview, HelpAloneShowsTheUsage) {
     EXPECT_EQ(testkit::help_items(r.out),
               (std::vector<std::string>{"INIFILE", "-info", "-json", "--version", "--help"}))
         << r.out;
-    EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line("setview"))) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n\n" + testkit::manual_page_line("setview", program))) << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
 

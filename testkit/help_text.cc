@@ -2,7 +2,9 @@
 #include "help_text.h"
 
 #include "brtools_install_dirs.h"
+#include "windows_programs.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace testkit {
@@ -16,7 +18,11 @@ std::vector<std::string> help_items(const std::string &help) {
     return items;
 }
 
-std::string manual_page_line(const std::string &program) {
+std::string manual_page_line(const std::string &program, const std::string &installed_at) {
+    if (against_windows_build() && !installed_at.empty())
+        return "The manual page: " + program + "(1), at " +
+               wine_path(std::filesystem::path(installed_at).parent_path().string()) + "\\" +
+               program + ".txt\n";
     return "The manual page: " + program + "(1), at " + BRTOOLS_MAN_PAGE_DIR + "/" + program +
            BRTOOLS_MAN_PAGE_SUFFIX + "\n";
 }

@@ -13,7 +13,9 @@ namespace testkit {
 std::vector<std::string> help_items(const std::string &help);
 
 // The line that ends every program's --help, with its line end: the page
-// in the build's man page directory.
-std::string manual_page_line(const std::string &program);
+// in the build's man page directory; against the Windows build, the page
+// beside the program that installed_at runs (testkit::install_program), as
+// the Windows zip holds it.
+std::string manual_page_line(const std::string &program, const std::string &installed_at = "");
 
 } // namespace testkit
