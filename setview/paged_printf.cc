@@ -109,8 +109,8 @@ int PagedPrintf(const char *format, ...) {
             }
         }
         if (whole) {
-            written =
-                static_cast<int>(dosenv_print_bytes(stdout, Message, static_cast<std::size_t>(length)));
+            written = static_cast<int>(
+                dosenv_print_bytes(stdout, Message, static_cast<std::size_t>(length)));
             dosenv_screen_rows_add(&PageRows, Message, static_cast<std::size_t>(length));
         } else {
             written = dosenv_vprintf(stdout, format, again);

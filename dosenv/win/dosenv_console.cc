@@ -44,8 +44,7 @@ bool dosenv_console_open() {
 
 bool dosenv_console_mouse_supported() {
     DWORD buttons = 0;
-    return dosenv_console_has_keyboard() && GetNumberOfConsoleMouseButtons(&buttons) &&
-           buttons > 0;
+    return dosenv_console_has_keyboard() && GetNumberOfConsoleMouseButtons(&buttons) && buttons > 0;
 }
 
 void dosenv_console_mouse_reporting(bool on) {

@@ -18,9 +18,9 @@ volatile LONG mode_on = 0; // the program's mode is in force
 // program's when it is wanted. Keys come as keys, never as the sequences
 // of a terminal.
 DWORD program_mode() {
-    DWORD mode = saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                  ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT |
-                                                  ENABLE_VIRTUAL_TERMINAL_INPUT);
+    DWORD mode = saved_mode &
+                 ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT |
+                                     ENABLE_WINDOW_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     mode |= ENABLE_PROCESSED_INPUT;
     if (mouse_wanted) {
         mode |= ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS;
@@ -75,9 +75,9 @@ bool dosenv_console_input_take_keyboard(bool stdin_only) {
         return false;
     // Standard input is a file or a pipe: the keys of the console that the
     // program shows its pages in.
-    HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+    HANDLE console =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (console == INVALID_HANDLE_VALUE)
         return false;
     return dosenv_console_input_take(console, true);

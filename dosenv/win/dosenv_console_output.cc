@@ -15,8 +15,7 @@ constexpr std::size_t PIECE_UNITS = 512;
 // lines (see the header). Virtual terminal processing is what gives the
 // deferred wrap; the text never holds a sequence for it to act on.
 constexpr DWORD TERMINAL_OUTPUT = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT |
-                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING |
-                                  DISABLE_NEWLINE_AUTO_RETURN;
+                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
 
 unsigned char carried[UTF8_SEQUENCE_MAX]; // the start of a character cut by the last write
 std::size_t carried_length = 0;

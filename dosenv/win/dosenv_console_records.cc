@@ -105,7 +105,8 @@ int mouse_events(const MOUSE_EVENT_RECORD &record, DWORD *buttons, COORD window,
         events[count++] = mouse_event(DOSENV_MOUSE_MOVE, 0, record.dwMousePosition, window);
     // The console's first three buttons are the driver's: left, right,
     // middle. A wheel's turn keeps its amount in the high word.
-    DWORD now = record.dwButtonState & (DOSENV_MOUSE_LEFT | DOSENV_MOUSE_RIGHT | DOSENV_MOUSE_MIDDLE);
+    DWORD now =
+        record.dwButtonState & (DOSENV_MOUSE_LEFT | DOSENV_MOUSE_RIGHT | DOSENV_MOUSE_MIDDLE);
     for (uint16_t button : BUTTONS) {
         if (((now ^ *buttons) & button) == 0 || count == room)
             continue;

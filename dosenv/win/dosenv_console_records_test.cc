@@ -86,8 +86,8 @@ uint16_t decoded(const std::string &bytes) {
     DosenvKeyTable table{};
     dosenv_key_table_add_fallbacks(&table);
     DosenvInputEvent event{};
-    std::size_t used = dosenv_key_decode(&table, reinterpret_cast<const unsigned char *>(bytes.data()),
-                                         bytes.size(), true, &event);
+    std::size_t used = dosenv_key_decode(
+        &table, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), true, &event);
     EXPECT_EQ(used, bytes.size()) << "one key";
     EXPECT_EQ(event.kind, DOSENV_EVENT_KEY);
     return event.key;
@@ -144,8 +144,8 @@ struct Report {
     int column, row;
     bool operator==(const Report &) const = default;
     friend void PrintTo(const Report &r, std::ostream *os) {
-        *os << "{action " << r.action << ", button " << r.button << ", " << r.column << ","
-            << r.row << "}";
+        *os << "{action " << r.action << ", button " << r.button << ", " << r.column << "," << r.row
+            << "}";
     }
 };
 
@@ -159,8 +159,8 @@ std::vector<Report> reports(const std::vector<INPUT_RECORD> &records) {
         int n = dosenv_record_events(record, &buttons, {0, 100}, events, DOSENV_RECORD_EVENTS_MAX);
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(events[i].kind, DOSENV_EVENT_MOUSE);
-            made.push_back({events[i].mouse.action, events[i].mouse.button,
-                            events[i].mouse.column, events[i].mouse.row});
+            made.push_back({events[i].mouse.action, events[i].mouse.button, events[i].mouse.column,
+                            events[i].mouse.row});
         }
     }
     return made;

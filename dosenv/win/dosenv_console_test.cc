@@ -183,11 +183,21 @@ const ShownCase shown_cases[] = {
      {std::string(76, 't') + "   Z", ""},
      {0, 1}},
     {"controls_show_as_question_marks",
-     {"a\x1b[2Jb\x07" "c\xC2\x9B" "1m\x7f"},
+     {"a\x1b[2Jb\x07"
+      "c\xC2\x9B"
+      "1m\x7f"},
      {"a?[2Jb?c?1m?"},
      {12, 0}},
-    {"bytes_that_are_no_utf8_show_as_replacements", {"a\xFF" "b\xE2\x98x"}, {"a\xEF\xBF\xBD" "b\xEF\xBF\xBDx"}, {5, 0}},
-    {"a_character_cut_between_two_writes", {"\xE2\x98", "\xBA!", "\xCE", "\xA9"}, {"\xE2\x98\xBA!\xCE\xA9"}, {3, 0}},
+    {"bytes_that_are_no_utf8_show_as_replacements",
+     {"a\xFF"
+      "b\xE2\x98x"},
+     {"a\xEF\xBF\xBD"
+      "b\xEF\xBF\xBDx"},
+     {5, 0}},
+    {"a_character_cut_between_two_writes",
+     {"\xE2\x98", "\xBA!", "\xCE", "\xA9"},
+     {"\xE2\x98\xBA!\xCE\xA9"},
+     {3, 0}},
 };
 
 class Shown : public Console, public testing::WithParamInterface<ShownCase> {};
@@ -377,7 +387,8 @@ TEST_F(Console, TheDropEndsAtItsLimitWhateverKeepsComing) {
 // --- a pager's wait on standard input ---------------------------------------------
 
 TEST_F(Console, APagersWaitTakesOneKeystrokeFromTheConsole) {
-    type({key(VK_SHIFT, 0x2A, 0), letter(L'Q'), letter(L'Q', false), key(VK_SHIFT, 0x2A, 0, false)});
+    type(
+        {key(VK_SHIFT, 0x2A, 0), letter(L'Q'), letter(L'Q', false), key(VK_SHIFT, 0x2A, 0, false)});
     DosenvInputEvent event{};
     ASSERT_TRUE(dosenv_key_wait_on_standard_input(&event));
     EXPECT_EQ(event.kind, DOSENV_EVENT_KEY);

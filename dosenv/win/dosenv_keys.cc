@@ -155,10 +155,10 @@ void dosenv_key_drop_after_wait() {
 bool dosenv_key_wait_on_standard_input(DosenvInputEvent *event) {
     HANDLE standard = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    bool console = standard != nullptr && standard != INVALID_HANDLE_VALUE &&
-                   GetConsoleMode(standard, &mode);
-    if (!console || (dosenv_console_input() == nullptr &&
-                     !dosenv_console_input_take_keyboard(true))) {
+    bool console =
+        standard != nullptr && standard != INVALID_HANDLE_VALUE && GetConsoleMode(standard, &mode);
+    if (!console ||
+        (dosenv_console_input() == nullptr && !dosenv_console_input_take_keyboard(true))) {
         // One byte of standard input, if there is one; nothing at its end.
         unsigned char byte = 0;
         DWORD got = 0;

@@ -49,7 +49,8 @@ void erase_on_signal() {
 // Reverse video: the page's colours with foreground and background
 // swapped.
 WORD reversed(WORD colours) {
-    return static_cast<WORD>((colours & 0xFF00) | ((colours & 0x0F) << 4) | ((colours & 0xF0) >> 4));
+    return static_cast<WORD>((colours & 0xFF00) | ((colours & 0x0F) << 4) |
+                             ((colours & 0xF0) >> 4));
 }
 
 } // namespace

@@ -31,8 +31,9 @@ XServer::XServer() {
     if (pipe2(ready, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    pid_ = start_program(XVFB, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-                         {}, {null, ready[1], null});
+    pid_ =
+        start_program(XVFB, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+                      {}, {null, ready[1], null});
     close(ready[1]);
     close(null);
     std::string number;
