@@ -28,7 +28,6 @@
 namespace {
 
 using faults_test::catalogue;
-using faults_test::prompt;
 using faults_test::report_lines;
 
 const std::string faults_exe = FAULTS_EXE;

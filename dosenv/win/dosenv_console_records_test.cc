@@ -12,7 +12,8 @@
 
 namespace {
 
-struct KeyCase {
+// The fields in the order in which the table reads best, padding or not.
+struct KeyCase { // NOLINT(clang-analyzer-optin.performance.Padding)
     const char *name;
     WORD virtual_key;
     WORD scan_code;

@@ -310,6 +310,7 @@ TEST_F(Console, KeysAndClicksComeFromTheRecordsInTheirQueues) {
 TEST_F(Console, TheKeyQueueHoldsFifteenKeysAsTheKeyboardBufferDid) {
     ASSERT_TRUE(dosenv_console_attach(input_));
     std::vector<INPUT_RECORD> keys;
+    keys.reserve(20);
     for (int i = 0; i < 20; ++i)
         keys.push_back(letter(static_cast<wchar_t>(L'a' + i)));
     type(keys);

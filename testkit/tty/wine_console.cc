@@ -146,9 +146,11 @@ bool WineConsoleWindow::find_window() {
             std::size_t at = geometry.find("Geometry: ");
             if (at == std::string::npos)
                 continue;
-            int width = std::atoi(geometry.c_str() + at + 10);
+            int width = static_cast<int>(std::strtol(geometry.c_str() + at + 10, nullptr, 10));
             std::size_t x = geometry.find('x', at + 10);
-            int height = x == std::string::npos ? 0 : std::atoi(geometry.c_str() + x + 1);
+            int height = x == std::string::npos
+                             ? 0
+                             : static_cast<int>(std::strtol(geometry.c_str() + x + 1, nullptr, 10));
             if (width >= WINDOW_COLUMNS * 4 && height >= WINDOW_ROWS * 8) {
                 window_ = id;
                 // A scroll bar beside the cells is narrower than a column
