@@ -47,6 +47,8 @@ std::string after(const std::string &line, const std::string &name) {
 } // namespace
 
 std::string ConsoleLook::screen() const {
+    if (!seen)
+        return "(not seen: " + problem + ")\n";
     std::string out;
     for (const std::string &row : rows)
         out += row + "\n";
@@ -57,11 +59,15 @@ ConsoleLook look_at_console(const std::string &exe) {
     RunOptions o;
     o.stdin_from_dev_null = true;
     o.timeout_seconds = 30;
-    RunResult r = run(wine_run(), {console_peek(), "screen", wine_path(exe)}, o);
+    RunResult r = run(wine_run(), {"--own-desktop", console_peek(), "screen", wine_path(exe)}, o);
     ConsoleLook look;
     std::vector<std::string> lines = lines_of(r.out);
-    if (r.exit_code != 0 || lines.size() < 2)
+    if (r.exit_code != 0 || lines.size() < 2) {
+        // console_peek: 2, no such program runs; 3, its console could not
+        // be attached.
+        look.problem = "console_peek exit status " + std::to_string(r.exit_code) + " " + r.err;
         return look;
+    }
     look.seen = true;
     look.input_mode = std::strtoul(after(lines[0], "input-mode").c_str(), nullptr, 16);
     look.output_mode = std::strtoul(after(lines[1], "output-mode").c_str(), nullptr, 16);
@@ -112,7 +118,9 @@ bool WineConsoleWindow::available() {
 
 WineConsoleWindow::WineConsoleWindow(const std::vector<std::string> &command,
                                      const std::string &cwd) {
-    std::vector<std::string> args{"wineconsole", wine_path(command.at(0))};
+    // In the build's prefix for console windows, whose desktop takes this
+    // X server (cmake/windows/wine-run.in).
+    std::vector<std::string> args{"--own-desktop", "wineconsole", wine_path(command.at(0))};
     args.insert(args.end(), command.begin() + 1, command.end());
     RunOptions o;
     o.cwd = cwd;
@@ -125,6 +133,11 @@ WineConsoleWindow::WineConsoleWindow(const std::vector<std::string> &command,
     close(out);
     if (pid_ < 0)
         throw std::runtime_error("wineconsole did not start");
+    // The first program of the prefix's server that asks for the desktop
+    // gives it its display: this window, never a look at its console
+    // (console_peek, without one) that comes first.
+    if (!find_window())
+        throw std::runtime_error("no wine console window appeared");
 }
 
 WineConsoleWindow::~WineConsoleWindow() {

@@ -25,13 +25,14 @@ struct ConsoleLook {
     unsigned long input_mode = 0;
     unsigned long output_mode = 0;
     std::vector<std::string> rows; // the window's rows, trailing blanks dropped
+    std::string problem;           // why it could not be looked at, when not seen
 
-    // The rows joined with '\n', for messages.
+    // The rows joined with '\n', for messages (or the problem).
     std::string screen() const;
 };
 
 // The console of the running Windows program whose .exe is at exe (a Linux
-// path), now.
+// path), now: a program in a WineConsoleWindow, whose wine server it asks.
 ConsoleLook look_at_console(const std::string &exe);
 
 // Looks at that console until ready holds; false when it has not after
@@ -67,7 +68,8 @@ class WineConsoleWindow {
     static bool available();
 
     // Starts command (a Windows program by its Linux path, then its
-    // arguments) in cwd.
+    // arguments) in cwd, and returns once its window is there (throws
+    // after 20 s without).
     WineConsoleWindow(const std::vector<std::string> &command, const std::string &cwd);
     ~WineConsoleWindow();
     WineConsoleWindow(const WineConsoleWindow &) = delete;
