@@ -7,7 +7,12 @@
 # build tree's programs use the same directory as the installed ones: a
 # generated header of one constant behind the INTERFACE target
 # brtools_config_dir, which the tests use too.
-set(BRTOOLS_CONFIG_DIR "${CMAKE_INSTALL_FULL_SYSCONFDIR}/brimstar")
+set(BRTOOLS_CONFIG_SUBDIR brimstar)
+set(BRTOOLS_CONFIG_DIR "${CMAKE_INSTALL_FULL_SYSCONFDIR}/${BRTOOLS_CONFIG_SUBDIR}")
+# The Debian package's (prefix /usr, whose configuration files GNUInstallDirs
+# puts in /etc): the tests hide it as well, since the package's programs,
+# which some tests run, look there.
+set(BRTOOLS_PACKAGE_CONFIG_DIR "/etc/${BRTOOLS_CONFIG_SUBDIR}")
 if(NOT IS_ABSOLUTE "${BRTOOLS_CONFIG_DIR}" OR BRTOOLS_CONFIG_DIR MATCHES "[\"\\\\\n]")
   message(FATAL_ERROR "The configuration directory '${BRTOOLS_CONFIG_DIR}' must be an "
                       "absolute path without quotes or backslashes: set CMAKE_INSTALL_SYSCONFDIR")

@@ -147,12 +147,12 @@ std::string why_no_private_mounts(const std::string &target) {
 }
 
 const std::vector<std::string> &config_dirs() {
-    // The package's: its prefix is /usr, whose configuration files lie in
-    // /etc.
+    // Named only to be covered, in the tests' own mount namespace, by an
+    // empty folder (hide_config_dirs): nothing reads or writes them.
     static const std::vector<std::string> dirs = [] {
         std::vector<std::string> d{BRTOOLS_CONFIG_DIR};
-        if (d.front() != "/etc/brimstar")
-            d.emplace_back("/etc/brimstar");
+        if (d.front() != BRTOOLS_PACKAGE_CONFIG_DIR)
+            d.emplace_back(BRTOOLS_PACKAGE_CONFIG_DIR);
         return d;
     }();
     return dirs;
