@@ -106,16 +106,6 @@ class SetviewWineConsole : public testing::Test {
     testkit::ScratchDir dir_;
 };
 
-// Waits until the pane shows the screen; false, with both screens said,
-// when it does not.
-testing::AssertionResult shows(testkit::TmuxTerminal &t, const std::string &screen) {
-    if (t.wait_for([&](const std::string &s) { return s == screen; }, 30))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the Linux build shows\n"
-                                       << screen << "but the Windows build\n"
-                                       << t.screen();
-}
-
 std::vector<std::string> unknown_arguments() {
     std::vector<std::string> args{"nope.ini"};
     for (int i = 1; i <= 30; ++i)
@@ -140,11 +130,11 @@ TEST_P(SetviewWinePages, AreTheLinuxBuildsPagesAndTurnAsThey) {
 
     testkit::TmuxTerminal t(command("windows", c.args), at("windows"));
     for (std::size_t i = 0; i < expected.waits.size(); ++i) {
-        ASSERT_TRUE(shows(t, expected.waits[i])) << "at wait " << i + 1;
+        ASSERT_TRUE(testkit::shows_the_linux_screen(t, expected.waits[i])) << "at wait " << i + 1;
         t.press(c.keys[i % c.keys.size()]);
     }
     EXPECT_TRUE(testkit::ended_as_found(t, expected.status));
-    EXPECT_TRUE(shows(t, expected.end)) << "after the run";
+    EXPECT_TRUE(testkit::shows_the_linux_screen(t, expected.end)) << "after the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,13 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetviewWineConsole, CtrlCAtAWaitEndsTheRunWithTheConsolesModesAsTheyWere) {
     Shown expected = linux_run({"small.ini"}, {"q"});
     ASSERT_FALSE(expected.waits.empty());
-    std::string record = dir("run.txt");
-    testkit::TmuxTerminal t(testkit::console_run_command(record, exe(), {"small.ini"}),
-                            at("windows"));
-    ASSERT_TRUE(shows(t, expected.waits[0]));
-    t.press("C-c");
-    t.wait_exit(30);
-    testkit::ConsoleRun run = testkit::read_console_run(record);
+    testkit::ConsoleRun run = testkit::ctrl_c_at_a_wait(dir("run.txt"), exe(), {"small.ini"},
+                                                        at("windows"), expected.waits[0]);
     ASSERT_TRUE(run.reported);
     EXPECT_EQ(run.exit_code, testkit::CONSOLE_CTRL_C_EXIT);
     EXPECT_EQ(run.modes_after, run.modes_before);

@@ -112,6 +112,28 @@ ConsoleRun read_console_run(const std::string &report) {
     return run;
 }
 
+testing::AssertionResult shows_the_linux_screen(TmuxTerminal &t, const std::string &screen) {
+    if (t.wait_for([&](const std::string &s) { return s == screen; }, 30))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the Linux build shows\n"
+                                       << screen << "but the Windows build\n"
+                                       << t.screen();
+}
+
+ConsoleRun ctrl_c_at_a_wait(const std::string &report, const std::string &exe,
+                            const std::vector<std::string> &args, const TerminalOptions &options,
+                            const std::string &first_wait) {
+    TmuxTerminal t(console_run_command(report, exe, args), options);
+    testing::AssertionResult shown = shows_the_linux_screen(t, first_wait);
+    if (!shown) {
+        ADD_FAILURE() << shown.message();
+        return {};
+    }
+    t.press("C-c");
+    t.wait_exit(30);
+    return read_console_run(report);
+}
+
 bool WineConsoleWindow::available() {
     return XServer::available();
 }

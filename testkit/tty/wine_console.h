@@ -10,7 +10,10 @@
 #pragma once
 
 #include "testkit/scratch_dir.h"
+#include "testkit/tty/tmux_terminal.h"
 #include "testkit/tty/x_server.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -55,6 +58,18 @@ struct ConsoleRun {
 std::vector<std::string> console_run_command(const std::string &report, const std::string &exe,
                                              const std::vector<std::string> &args);
 ConsoleRun read_console_run(const std::string &report);
+
+// Waits until the pane shows screen, the Linux build's; false, with both
+// screens said, when it does not.
+testing::AssertionResult shows_the_linux_screen(TmuxTerminal &t, const std::string &screen);
+
+// Runs exe with args in a console (console_run_command, recording into
+// report) in a tmux pane, and presses Ctrl-C once the pane shows
+// first_wait: what the run recorded. Unreported, with the failure added,
+// when the pane never showed it.
+ConsoleRun ctrl_c_at_a_wait(const std::string &report, const std::string &exe,
+                            const std::vector<std::string> &args, const TerminalOptions &options,
+                            const std::string &first_wait);
 
 // The exit code of a Windows program that Ctrl-C ended.
 constexpr unsigned long CONSOLE_CTRL_C_EXIT = 0xC000013A;
